@@ -1,0 +1,240 @@
+#include "files/giofic.h"
+
+#include "diagnostics/ferror.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+struct text_file {
+    FILE *stream = nullptr;
+    int descriptor = -1;
+    bool writing = false;
+    // Reading: a block of the file and the part of it not yet delivered.
+    std::vector<char> block;
+    size_t block_begin = 0;
+    size_t block_end = 0;
+    bool at_end = false;
+    // Writing: complete lines not yet handed to the stream. `pending` is only raised after the bytes
+    // of a line are in place, so a signal handler that reads it sees whole lines only.
+    std::unique_ptr<char[]> output;
+    std::atomic<size_t> pending{0};
+};
+
+namespace {
+
+constexpr size_t read_block_size = 1 << 16;
+constexpr size_t write_buffer_size = 1 << 16;
+constexpr int max_writers = 8;
+
+// Files open for writing, for the flush at process end and in the memory-fault handler.
+std::atomic<text_file *> writers[max_writers];
+
+std::string studio_log;
+
+void register_writer(text_file *file)
+{
+    for (auto &slot : writers) {
+        text_file *expected = nullptr;
+        if (slot.compare_exchange_strong(expected, file))
+            return;
+    }
+}
+
+void unregister_writer(text_file *file)
+{
+    for (auto &slot : writers) {
+        text_file *expected = file;
+        slot.compare_exchange_strong(expected, nullptr);
+    }
+}
+
+text_file *open_stream(const std::string &name, const char *mode, bool writing)
+{
+    FILE *stream = std::fopen(name.c_str(), mode);
+    if (stream == nullptr)
+        return nullptr;
+    auto *file = new text_file;
+    file->stream = stream;
+    file->descriptor = fileno(stream);
+    file->writing = writing;
+    if (writing) {
+        // The handle buffers whole lines itself; the stream writes each block straight through.
+        std::setvbuf(stream, nullptr, _IONBF, 0);
+        file->output = std::make_unique<char[]>(write_buffer_size);
+        register_writer(file);
+    } else {
+        file->block.resize(read_block_size);
+    }
+    return file;
+}
+
+// Hands the pending lines to the stream. False when the stream reports an error.
+bool drain(text_file *file)
+{
+    const size_t count = file->pending.load();
+    if (count > 0) {
+        std::fwrite(file->output.get(), 1, count, file->stream);
+        file->pending.store(0);
+    }
+    return std::ferror(file->stream) == 0;
+}
+
+// The kind word of the studio log for a created file, by its extension; empty when there is none.
+std::string studio_kind_word(const std::string &name)
+{
+    const size_t dot = name.find_last_of('.');
+    const size_t slash = name.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    if (name.compare(dot + 1, std::string::npos, "rod") == 0)
+        return "ROD ";
+    return {};
+}
+
+void add_studio_log_entry(const std::string &created)
+{
+    if (studio_log.empty())
+        return;
+    FILE *log = std::fopen(studio_log.c_str(), "a");
+    if (log == nullptr)
+        msg_fatal("IMPOUVFIC", studio_log);
+    const std::string kind = studio_kind_word(created);
+    bool failed = false;
+    if (!kind.empty()) {
+        const std::string line = kind + created + '\n';
+        failed = std::fwrite(line.data(), 1, line.size(), log) != line.size();
+    }
+    if (std::fclose(log) != 0 || failed)
+        msg_fatal("IMPECRFIC", studio_log);
+}
+
+bool refill(text_file *file)
+{
+    if (file->at_end)
+        return false;
+    file->block_begin = 0;
+    file->block_end = std::fread(file->block.data(), 1, file->block.size(), file->stream);
+    if (file->block_end == 0) {
+        file->at_end = true;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+text_file *open_read_checked(const std::string &name)
+{
+    text_file *file = open_stream(name, "r", false);
+    if (file == nullptr)
+        msg_fatal("IMPOUVFIC", name);
+    return file;
+}
+
+text_file *open_read(const std::string &name) { return open_stream(name, "r", false); }
+
+text_file *open_write(const std::string &name)
+{
+    text_file *file = open_stream(name, "w+", true);
+    if (file == nullptr)
+        msg_fatal("IMPOUVFIC", name);
+    add_studio_log_entry(name);
+    return file;
+}
+
+void write_file_line(const std::string &name, text_file *file, std::string_view text)
+{
+    if (file == nullptr || !file->writing)
+        return;
+    const size_t needed = text.size() + 1;
+    if (needed > write_buffer_size - file->pending.load() && !drain(file))
+        msg_fatal("IMPECRFIC", name);
+    if (needed > write_buffer_size) {
+        // A line larger than the whole buffer goes to the stream directly.
+        std::fwrite(text.data(), 1, text.size(), file->stream);
+        std::fputc('\n', file->stream);
+        if (std::ferror(file->stream) != 0)
+            msg_fatal("IMPECRFIC", name);
+        return;
+    }
+    const size_t at = file->pending.load();
+    std::memcpy(file->output.get() + at, text.data(), text.size());
+    file->output[at + text.size()] = '\n';
+    file->pending.store(at + needed);
+}
+
+void close_file(const std::string &name, text_file *file, bool remove)
+{
+    if (file == nullptr)
+        return;
+    bool failed = false;
+    if (file->writing) {
+        unregister_writer(file);
+        failed = !drain(file);
+    }
+    failed = std::fclose(file->stream) != 0 || failed;
+    delete file;
+    if (failed)
+        msg_fatal("IMPFERFIC", name);
+    if (remove && std::remove(name.c_str()) != 0)
+        msg_fatal("IMPFERFIC", name);
+}
+
+bool read_physical_line(text_file *file, std::string &out, size_t max_chars)
+{
+    out.clear();
+    if (file == nullptr || file->writing)
+        return false;
+    bool newline_seen = false;
+    while (out.size() < max_chars) {
+        if (file->block_begin == file->block_end && !refill(file))
+            break;
+        const char *start = file->block.data() + file->block_begin;
+        const size_t available = std::min(file->block_end - file->block_begin, max_chars - out.size());
+        const void *newline = std::memchr(start, '\n', available);
+        const size_t taken = newline != nullptr ? size_t(static_cast<const char *>(newline) - start) + 1 : available;
+        out.append(start, taken);
+        file->block_begin += taken;
+        if (newline != nullptr) {
+            newline_seen = true;
+            break;
+        }
+    }
+    const bool hit_end = !newline_seen && out.size() < max_chars;
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    return !(out.empty() && hit_end);
+}
+
+void flush_pending_output()
+{
+    for (auto &slot : writers) {
+        if (text_file *file = slot.load())
+            drain(file);
+    }
+}
+
+void flush_pending_output_from_signal()
+{
+    for (auto &slot : writers) {
+        text_file *file = slot.load();
+        if (file == nullptr)
+            continue;
+        const size_t count = file->pending.load();
+        const int descriptor = file->descriptor;
+        size_t done = 0;
+        while (done < count) {
+            const ssize_t written = ::write(descriptor, file->output.get() + done, count - done);
+            if (written <= 0)
+                break;
+            done += size_t(written);
+        }
+        file->pending.store(0);
+    }
+}
+
+void set_studio_log(const std::string &name) { studio_log = name; }

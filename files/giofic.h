@@ -1,0 +1,42 @@
+// File services: opening for reading and writing, writing a line, closing, each failure a fatal error.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+/// An open text file. Writes are collected in a fixed buffer of the handle and written out in blocks;
+/// only complete lines ever reach the buffer, so what is pending can be written out from anywhere,
+/// even from the memory-fault handler.
+struct text_file;
+
+/// Opens `name` for reading; on failure the fatal error IMPOUVFIC with the name (does not return).
+text_file *open_read_checked(const std::string &name);
+
+/// Opens `name` for reading; null on failure, without a message.
+text_file *open_read(const std::string &name);
+
+/// Creates or truncates `name` for writing; on failure the fatal error IMPOUVFIC with the name. Then
+/// appends the created file to the studio log, when one is configured.
+text_file *open_write(const std::string &name);
+
+/// Writes `text` and a newline; a write error is the fatal error IMPECRFIC with `name`.
+void write_file_line(const std::string &name, text_file *file, std::string_view text);
+
+/// Closes `file` (nothing for null) and, with `remove`, removes it afterwards. A close or removal
+/// failure is the fatal error IMPFERFIC with `name`.
+void close_file(const std::string &name, text_file *file, bool remove);
+
+/// Reads one physical line of at most `max_chars` characters, or up to and including the next newline,
+/// into `out` without its trailing newline and carriage-return characters. False at the end of the
+/// file: no characters were left, or only line-end characters before the end.
+bool read_physical_line(text_file *file, std::string &out, size_t max_chars);
+
+/// Writes out the lines pending in every file open for writing. Best effort, reports nothing: it runs
+/// while the process ends.
+void flush_pending_output();
+
+/// The same, restricted to what may run inside a signal handler.
+void flush_pending_output_from_signal();
+
+/// The studio log: name of a file to which every created file is appended; empty for none.
+void set_studio_log(const std::string &name);
