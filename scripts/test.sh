@@ -12,6 +12,6 @@ ctest --test-dir "$root/build/normal" --output-on-failure -j "$jobs"
 
 echo "== sanitizer build"
 bash "$root/scripts/build.sh" "$root/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DQUELT_SANITIZE=ON -DCMAKE_CXX_FLAGS=-Werror
-ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1 \
+ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1:allocator_may_return_null=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir "$root/build/sanitize" --output-on-failure -j "$jobs"
