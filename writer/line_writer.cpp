@@ -1,27 +1,159 @@
-// Placeholder until the line writer lands.
 #include "writer/line_writer.h"
 
+#include "diagnostics/ferror.h"
 #include "files/fiofic.h"
 #include "files/giofic.h"
 
+#include <cstdio>
+
 namespace {
+
+// A line built from pieces shorter than this minus one never exceeds 8,190 characters; the room is
+// reserved once so that assembling a record allocates nothing. A single larger piece grows the line.
+constexpr size_t line_capacity = 8192;
+constexpr size_t split_length = line_capacity - 1;
+
+// Literal runs of a format are appended in chunks of this many characters. The chunk boundaries decide
+// where a long record is split, so they are kept as they are.
+constexpr size_t chunk_length = 1001;
+
 std::string report_path;
 text_file *report = nullptr;
+std::string line;
+report_format format_in_use = REPORT_FORMAT_ROD;
+bool two_executions_in_use = false;
+
+void guard_init() { msg_fatal("ERRINTFCT", "f_init not set"); }
+void guard_append(std::string_view) { msg_fatal("ERRINTFCT", "f_flush not set"); }
+void guard_flush() { msg_fatal("ERRINTFCT", "f_flush not set"); }
+void guard_flush_function(std::string_view) { msg_fatal("ERRINTFCT", "flush_function not set"); }
+
+void line_init() { line.clear(); }
+
+void line_append(std::string_view text)
+{
+    // An empty text needs no room: splitting for it would only write the line early and, at the end of
+    // a record whose last piece was very long, leave an empty line behind it.
+    if (text.empty())
+        return;
+    if (!line.empty() && line.size() + text.size() >= split_length) {
+        f_flush();
+        f_init();
+    }
+    line.append(text);
+}
+
+void line_flush()
+{
+    flush_function(line);
+    line.clear();
+}
+
+// After the report is closed the handle is gone; a line finished then is dropped.
+void write_report_line(std::string_view text)
+{
+    if (report != nullptr)
+        write_file_line(report_path, report, text);
+}
+
+[[noreturn]] void bad_format() { msg_system("ERRINTFCT", "x_disp"); }
+
+const x_arg &next_argument(std::initializer_list<x_arg> args, const x_arg *&next, x_arg::kind_t kind)
+{
+    if (next == args.end() || next->kind != kind)
+        bad_format();
+    return *next++;
+}
+
 } // namespace
+
+void (*f_init)() = guard_init;
+void (*f_append)(std::string_view) = guard_append;
+void (*f_flush)() = guard_flush;
+void (*flush_function)(std::string_view) = guard_flush_function;
 
 void open_output_file(const std::string &name)
 {
+    close_output_file();
     report_path = name + ".rod";
     report = open_write(report_path);
+    line.reserve(line_capacity);
+    line.clear();
+    f_init = line_init;
+    f_append = line_append;
+    f_flush = line_flush;
+    flush_function = write_report_line;
     install_channel_file(REPORT_CHANNEL, report_path, report);
 }
 
 void close_output_file()
 {
-    install_channel_file(REPORT_CHANNEL, report_path, nullptr);
-    close_file(report_path, report, false);
+    if (report == nullptr)
+        return;
+    // Channel 7 and the writer let go of the handle before it is closed: a failing close ends the run,
+    // and the exit path must not meet the closed handle again.
+    text_file *file = report;
     report = nullptr;
+    install_channel_file(REPORT_CHANNEL, report_path, nullptr);
+    close_file(report_path, file, false);
 }
 
-void set_report_format(report_format) {}
-void set_report_two_executions(bool) {}
+void set_report_format(report_format format) { format_in_use = format; }
+void set_report_two_executions(bool two_executions) { two_executions_in_use = two_executions; }
+
+void write_line(std::string_view text)
+{
+    f_init();
+    f_append(text);
+    f_flush();
+}
+
+void x_disp(const char *format, std::initializer_list<x_arg> args)
+{
+    f_init();
+    const x_arg *next = args.begin();
+    const std::string_view walk(format != nullptr ? format : "");
+    size_t chunk_begin = 0;
+    size_t at = 0;
+    while (at < walk.size()) {
+        if (walk[at] != '%') {
+            if (at - chunk_begin >= chunk_length) {
+                f_append(walk.substr(chunk_begin, at - chunk_begin));
+                chunk_begin = at;
+            }
+            ++at;
+            continue;
+        }
+        f_append(walk.substr(chunk_begin, at - chunk_begin));
+        if (at + 1 == walk.size())
+            bad_format();
+        const char directive = walk[at + 1];
+        at += 2;
+        chunk_begin = at;
+        char number[1024];
+        switch (directive) {
+        case '%':
+            // The second percent sign opens the next chunk.
+            chunk_begin = at - 1;
+            break;
+        case 'd':
+            std::snprintf(number, sizeof number, "%d", next_argument(args, next, x_arg::INT).int_value);
+            f_append(number);
+            break;
+        case 'f':
+            std::snprintf(number, sizeof number, "%lf", next_argument(args, next, x_arg::REAL).real_value);
+            f_append(number);
+            break;
+        case 's':
+            f_append(next_argument(args, next, x_arg::TEXT).text);
+            break;
+        case 'z':
+            f_append(symbol_text(next_argument(args, next, x_arg::SYMBOL).sym));
+            break;
+        default:
+            bad_format();
+        }
+    }
+    f_append(walk.substr(chunk_begin, at - chunk_begin));
+    f_flush();
+}
