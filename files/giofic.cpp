@@ -2,6 +2,7 @@
 
 #include "diagnostics/ferror.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
