@@ -1,6 +1,7 @@
 // Text helpers on byte texts (trim, cut, find, split, upper-case, bounded copy) and field conversions.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -8,10 +9,14 @@
 /// Longest text the conversions and the bounded copies work on.
 constexpr size_t text_work_max = 24576;
 
-/// The source without leading and trailing blanks (space and tab).
+/// Blanks are the space and the tab character, nothing else; texts are plain bytes.
+
+/// The source without leading and trailing blanks. A text of blanks only gives the empty text.
 std::string trim(std::string_view source);
 
-/// At most `length` characters of `source` from position `start` (1 for the first character).
+/// At most `length` characters of `source` from position `start` (1 for the first character); copying
+/// also stops at the end of the source. Positions before the first character hold nothing, so a start
+/// below 1 only shortens the piece, and a start behind the end or a length below 1 gives the empty text.
 std::string substring(std::string_view source, int start, int length);
 
 /// 0-based position of the first occurrence of `pattern` in `text`, or -1. An empty pattern is found at
@@ -19,24 +24,36 @@ std::string substring(std::string_view source, int start, int length);
 int find_text(std::string_view text, std::string_view pattern);
 
 /// 1 when `separator` occurs: `before` gets the text up to its first occurrence, `after` the rest
-/// behind it. 0 otherwise: `before` empty, `after` the whole source.
+/// behind it. 0 otherwise: `before` empty, `after` the whole source. The separator itself belongs to
+/// neither piece. `source` may view `before` or `after`.
 int split_at(std::string_view source, std::string_view separator, std::string &before, std::string &after);
 
-/// Upper-cases a-z in place; every other byte stays.
+/// Upper-cases a-z in place; every other byte stays (no locale is consulted).
 void to_upper(std::string &text);
 
-/// The integer of the text's first word, decimal or (last character "H"/"h") hexadecimal, 32-bit
-/// wrapping. A word that does not start with a digit is the system error TRFSTRINT (the run ends).
+/// The conversions read only the first text_work_max bytes of their text: whatever lies behind them is
+/// ignored, as if the text ended there. Of those bytes, leading blanks are skipped and only the first
+/// word (up to the next blank) counts. A word that does not start with a digit 0-9 (an empty text, a
+/// sign, a letter) is the system error TRFSTRINT with the whole text as given as its argument: the run
+/// ends with exit status 9.
+
+/// The integer of the text's first word: hexadecimal when its last character is "H" or "h", decimal
+/// otherwise; the first character that is not a digit of the base ends the number. 32-bit arithmetic,
+/// wrapping without a report.
 int text_to_int(std::string_view text);
 
-/// The real value of the text's first word and the number of digits after its decimal separator
-/// ("." or ","). TRFSTRINT as for text_to_int.
+/// The real value of the text's first word and in `digit_count` the number of digits after its decimal
+/// separator ("." or ","); a hexadecimal word (as for text_to_int) gives a count of 0. A second
+/// separator starts the fraction again while the count goes on, so "1.2.3" gives 12.3 with count 2.
+/// TRFSTRINT as for text_to_int.
 double text_to_real(std::string_view text, int &digit_count);
 
 /// Copies the texts one after the other into `destination` (xstrcpy) or behind its current contents
-/// (xstrcat), at most text_work_max characters in all; longer results are cut without a report.
-/// A null destination, or a text that lies inside the destination itself, is the system error
-/// ERRINTFCT ("xstrcpy (2)" / "xstrcpy", "xstrcat (2)" / "xstrcat"). Returns the destination.
+/// (xstrcat), at most text_work_max characters in all; longer results are cut without a report, and a
+/// destination already that long is left as it is by xstrcat. A null text ends the list: the texts after
+/// it are ignored. A null destination, or a text that lies anywhere inside the destination's own buffer,
+/// is the system error ERRINTFCT ("xstrcpy (2)" / "xstrcpy", "xstrcat (2)" / "xstrcat"), reported before
+/// the destination is touched. Returns the destination.
 std::string *xstrcpy(std::string *destination, std::initializer_list<const char *> texts);
 std::string *xstrcat(std::string *destination, std::initializer_list<const char *> texts);
 
