@@ -1,6 +1,7 @@
 #include "driver/fancmd.h"
 
 #include "diagnostics/ferror.h"
+#include "types/mstrin.h"
 
 #include <cstdlib>
 
@@ -119,9 +120,7 @@ void read_language_setting()
     if (value == nullptr)
         return;
     std::string language = value;
-    for (char &c : language)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
+    to_upper(language);
     if (language == "FR")
         language_index = 0;
     else if (language == "FA")

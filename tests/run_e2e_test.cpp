@@ -109,3 +109,146 @@ TEST(RunEndToEnd, ReportNameLosesOnlyAnExactTrailingRoOrRod)
         EXPECT_EQ(dir.files(), (std::vector<std::string>{c.written, "run.rio", "run.tdc"}));
     }
 }
+
+namespace {
+
+std::string usage_text()
+{
+    return "\nUsage queltpostpro:\n\t<RIO_file_root>\n\t<RO_file>\n\t[-RA[=<TEST|COLLAPSE|ERROR>]]\n"
+           "\t[-VA[=<EVAL|NOEVAL|COMBINED>]]\n\t[-LE[=<GB|FA|FR>]]\n\t[-COMPARE[=<STRICT>]]\n\t[-RO|-NORO]\n"
+           "\t[-ROD|-NOROD]\n\t[-PORTRAIT|-NOPORTRAIT]\n\t[-LANDSCAPE|-NOLANDSCAPE]\n\t[-CIO=<coverage_file>]\n"
+           "\t[-STUDIO_LOG=<studio_log_file>]\n\n";
+}
+
+} // namespace
+
+TEST(RunEndToEnd, RefusedCommandLinePrintsOneDecoderLineTheUsageAndCmdfatale)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        std::string decoder_line;
+    } cases[] = {
+        {{}, "Argument missing, RIO_file_root"},
+        {{"run"}, "Argument missing, RO_file"},
+        {{"run", "out", "third"}, "Too many arguments invalid argument, third"},
+        {{"run", "out", "-R"}, "Ambiguous option, R"},
+        {{"run", "out", "-XT"}, "Mandatory argument for this option, XT"},
+        {{"run", "out", "@missing.opt"}, "File not found missing.opt"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.decoder_line);
+        scratch_dir dir;
+        dir.write("run.tdc", minimal_tdc);
+        dir.write("run.rio", minimal_rio);
+        const run_result result = run_queltpostpro(dir, c.arguments, {plain_installation(dir)});
+        EXPECT_EQ(result.standard_error, banner_line + copyright_line + "Varnel(R) Kovrin Suite Command analysis : "
+                      + c.decoder_line + usage_text() + "Kovrin-F-CMDFATALE,  Wrong command line \n");
+        EXPECT_EQ(result.status, 7);
+        EXPECT_EQ(dir.files(), (std::vector<std::string>{"run.rio", "run.tdc"}));
+    }
+}
+
+TEST(RunEndToEnd, MissingSecondResultsFileIsOneCountedError)
+{
+    scratch_dir dir;
+    dir.write("run.tdc", minimal_tdc);
+    dir.write("run.rio", minimal_rio);
+    const run_result result = run_queltpostpro(dir, {"run", "out", "-COMPARE"}, {plain_installation(dir)});
+    EXPECT_EQ(result.standard_error, banner_line + copyright_line
+                  + "Kovrin-E-IMPOUVFIC,  Cannot open the file run.ri2\n"
+                  + "Kovrin-I-ENDERRNWR,  End of execution with 1 error(s)\n");
+    EXPECT_EQ(result.status, 5);
+    EXPECT_TRUE(dir.exists("out.rod"));
+}
+
+TEST(RunEndToEnd, OptionWarningsEndTheRunWithStatusThree)
+{
+    const std::string ro_warning = "Kovrin-W-ERRROOOPT,  The \"-RO\" option is deprecated, export results in HTML "
+                                   "from the \"File/Export\" menu within the User Interface. \n";
+    const std::string orientation_warning
+        = "Kovrin-W-LANDPORT,  The PORTRAIT and LANDSCAPE options are incompatible.\n";
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<std::string> environment;
+        std::string warnings;
+        std::string summary;
+        int status;
+    } cases[] = {
+        {{"-RO"}, {}, ro_warning, "Kovrin-I-ENDNOEWAR,  End of execution with 1 warning(s)\n", 3},
+        {{"-RO"}, {"QUELT_OPTION_RO="}, "", summary_clean(), 0},
+        {{"-PORTRAIT", "-LANDSCAPE"}, {}, orientation_warning, "Kovrin-I-ENDNOEWAR,  End of execution with 1 warning(s)\n", 3},
+        {{"-NOPORTRAIT", "-LANDSCAPE"}, {}, "", summary_clean(), 0},
+        {{"-RO", "-LANDSCAPE", "-PORTRAIT"}, {}, ro_warning + orientation_warning,
+         "Kovrin-I-ENDNOEWAR,  End of execution with 2 warning(s)\n", 3},
+    };
+    for (const auto &c : cases) {
+        scratch_dir dir;
+        dir.write("run.tdc", minimal_tdc);
+        dir.write("run.rio", minimal_rio);
+        std::vector<std::string> arguments = {"run", "out"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        std::vector<std::string> environment = {plain_installation(dir)};
+        environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+        SCOPED_TRACE(arguments.back());
+        const run_result result = run_queltpostpro(dir, arguments, environment);
+        EXPECT_EQ(result.standard_error, banner_line + copyright_line + c.warnings + c.summary);
+        EXPECT_EQ(result.status, c.status);
+    }
+}
+
+TEST(RunEndToEnd, StudioLogListsTheCreatedReportAndKeepsEarlierLines)
+{
+    scratch_dir dir;
+    dir.write("run.tdc", minimal_tdc);
+    dir.write("run.rio", minimal_rio);
+    dir.write("created.txt", "TDC earlier.tdc\n");
+    const run_result result
+        = run_queltpostpro(dir, {"run", "out.rod", "-STUDIO_LOG=created.txt"}, {plain_installation(dir)});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(dir.read("created.txt"), "TDC earlier.tdc\nROD out.rod\n");
+
+    scratch_dir fresh;
+    fresh.write("run.tdc", minimal_tdc);
+    fresh.write("run.rio", minimal_rio);
+    EXPECT_EQ(run_queltpostpro(fresh, {"run", "out", "/STUDIO=list.txt"}, {plain_installation(fresh)}).status, 0);
+    EXPECT_EQ(fresh.read("list.txt"), "ROD out.rod\n");
+}
+
+TEST(RunEndToEnd, StudioLogThatCannotBeOpenedIsFatalAfterTheReportIsCreated)
+{
+    scratch_dir dir;
+    dir.write("run.tdc", minimal_tdc);
+    dir.write("run.rio", minimal_rio);
+    const run_result result
+        = run_queltpostpro(dir, {"run", "out", "-STUDIO_LOG=nowhere/created.txt"}, {plain_installation(dir)});
+    EXPECT_EQ(result.standard_error,
+              banner_line + copyright_line + "Kovrin-F-IMPOUVFIC,  Cannot open the file nowhere/created.txt\n");
+    EXPECT_EQ(result.status, 7);
+    EXPECT_TRUE(dir.exists("out.rod"));
+}
+
+TEST(RunEndToEnd, SuffixVariablesNameTheInputFiles)
+{
+    scratch_dir dir;
+    dir.write("run.t", minimal_tdc);
+    dir.write("run.res", minimal_rio);
+    const run_result result = run_queltpostpro(
+        dir, {"run", "out", "-COMPARE"}, {plain_installation(dir), "QUELTTDC=t", "QUELTRIO=res", "QUELTRIO2=res2"});
+    EXPECT_EQ(result.standard_error, banner_line + copyright_line
+                  + "Kovrin-E-IMPOUVFIC,  Cannot open the file run.re\n"
+                  + "Kovrin-I-ENDERRNWR,  End of execution with 1 error(s)\n");
+    EXPECT_EQ(result.status, 5);
+}
+
+TEST(RunEndToEnd, OptionFilesAndEnvironmentReferencesAreExpanded)
+{
+    scratch_dir dir;
+    dir.write("run.tdc", minimal_tdc);
+    dir.write("run.rio", minimal_rio);
+    dir.write("opts.txt", "# options of the nightly run\n-RA=TEST -STUDIO_LOG=$LOGNAME\n");
+    const run_result result
+        = run_queltpostpro(dir, {"run", "$OUT", "@opts.txt"}, {plain_installation(dir), "OUT=rep", "LOGNAME=log.txt"});
+    EXPECT_EQ(result.standard_error, banner_line + copyright_line + summary_clean());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(dir.read("log.txt"), "ROD rep.rod\n");
+}
