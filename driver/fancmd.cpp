@@ -1,6 +1,7 @@
 #include "driver/fancmd.h"
 
 #include "diagnostics/ferror.h"
+#include "driver/product.h"
 #include "types/mstrin.h"
 
 #include <cstdlib>
@@ -9,8 +10,6 @@ run_settings settings;
 int language_index = 2;
 
 namespace {
-
-constexpr const char *product_name = "Varnel(R) Kovrin Suite";
 
 constexpr const char *usage_text = "\n"
                                    "Usage queltpostpro:\n"

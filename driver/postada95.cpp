@@ -5,6 +5,7 @@
 #include "diagnostics/i18nutil.h"
 #include "driver/fancmd.h"
 #include "driver/fault_handler.h"
+#include "driver/product.h"
 #include "files/fiofic.h"
 #include "files/mfmemo.h"
 #include "files/msystm.h"
@@ -22,9 +23,6 @@
 
 namespace {
 
-constexpr const char *product_name = "Varnel(R) Kovrin Suite";
-constexpr const char *version = "8.0.1.1.163.015";
-constexpr const char *legal_notice = "Copyright (C) Varnel 2026.";
 
 std::string joined_arguments(const std::vector<std::string> &arguments)
 {
@@ -74,7 +72,7 @@ void run_report_generator(int argc, char **argv)
     compute_suffixes();
     read_language_setting();
 
-    msg_info("STARTEXEC", std::string(product_name) + " C and Ada Test Report Generator " + version);
+    msg_info("STARTEXEC", std::string(product_name) + " C and Ada Test Report Generator " + product_version);
     if (std::getenv("QUELT_SUPPRESS_COPYRIGHT") == nullptr)
         msg_info("COPYRIGHT", std::string(legal_notice) + " All rights reserved.");
 
