@@ -213,8 +213,10 @@ struct rio_node {
     std::int32_t dimensions;
     std::int32_t whole_ok[2];
     std::int32_t writer_mark;
-    // N_RIO_ARRAY_ELEM: `indices` has max(1, max_array_dims) entries, taken when the element is
-    // created; the first `dimensions` of them (of the array) are the element's index values.
+    // N_RIO_ARRAY_ELEM: `indices` gets max(1, max_array_dims) zero entries when the element is created
+    // (the largest dimension count of the type table at that time); the first `dimensions` of them (of
+    // the array) are the element's index values. Selecting an element with more indices than it has
+    // slots enlarges it to their count.
     rio_node *value;
     std::int32_t used;
     std::vector<std::int32_t> indices;

@@ -247,9 +247,19 @@ void set_element_indices(rio_node *element, const std::int32_t *indices, std::in
 
 } // namespace
 
-rio_node *copy_tdc_tree_into_rio(ddt_node *type) { return tdc_copier().run(type); }
+// One copier each for the whole run: their stacks keep their storage, so that copying the template of
+// every new array element does not allocate a stack again. A copy never starts another copy.
+rio_node *copy_tdc_tree_into_rio(ddt_node *type)
+{
+    static tdc_copier copier;
+    return copier.run(type);
+}
 
-rio_node *copy_rio_tree_into_rio(rio_node *node) { return rio_copier().run(node); }
+rio_node *copy_rio_tree_into_rio(rio_node *node)
+{
+    static rio_copier copier;
+    return copier.run(node);
+}
 
 int compare_element_indices(const std::int32_t *indices, std::int32_t count, const rio_node *element)
 {
