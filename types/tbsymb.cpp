@@ -9,7 +9,7 @@
 namespace {
 
 // Constant-initialised: `intern` works from any static constructor, before main.
-symbol_table process_table;
+constinit symbol_table process_table;
 
 symbol_node *new_node(size_t text_length)
 {
