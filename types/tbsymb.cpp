@@ -1,24 +1,256 @@
-// Placeholder until the interned string table lands.
 #include "types/tbsymb.h"
 
-#include <set>
-#include <string>
+#include "files/mfmemo.h"
 
-struct symbol_node {
-    std::string text;
-};
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 
 namespace {
-struct by_text {
-    using is_transparent = void;
-    bool operator()(const symbol_node &a, const symbol_node &b) const { return a.text < b.text; }
-};
-} // namespace
 
-symbol intern(std::string_view text)
+// Constant-initialised: `intern` works from any static constructor, before main.
+constinit symbol_table process_table;
+
+symbol_node *new_node(size_t text_length)
 {
-    static std::set<symbol_node, by_text> table;
-    return &*table.insert(symbol_node{std::string(text)}).first;
+    auto *node = static_cast<symbol_node *>(checked_alloc(sizeof(symbol_node) + text_length + 1));
+    node->prev = nullptr;
+    node->next = nullptr;
+    node->left = nullptr;
+    node->right = nullptr;
+    node->mark = symbol_mark_new;
+    return node;
 }
 
-const char *symbol_text(symbol s) { return s == nullptr ? "" : s->text.c_str(); }
+void link_right_of(symbol_node *parent, symbol_node *node, symbol_node *&last)
+{
+    parent->right = node;
+    node->prev = parent;
+    node->next = parent->next;
+    if (parent->next != nullptr)
+        parent->next->prev = node;
+    else
+        last = node;
+    parent->next = node;
+}
+
+void link_left_of(symbol_node *parent, symbol_node *node, symbol_node *&first)
+{
+    parent->left = node;
+    node->next = parent;
+    node->prev = parent->prev;
+    if (parent->prev != nullptr)
+        parent->prev->next = node;
+    else
+        first = node;
+    parent->prev = node;
+}
+
+// Rotates the subtree holding the ordinals a..b until its root is the median, then does the same
+// below. Ranges of one or two nodes are left as they are. The recursion goes only as deep as the
+// rebuilt tree, about log2 of its size.
+symbol_node *reshape(symbol_node *root, int32_t a, int32_t b)
+{
+    if (b - a < 2)
+        return root;
+    const int32_t m = a + (b - a) / 2;
+    while (root->mark != m) {
+        if (m < root->mark) {
+            symbol_node *l = root->left;
+            if (m > l->mark) {
+                symbol_node *x = l->right;
+                l->right = x->left;
+                root->left = x->right;
+                x->left = l;
+                x->right = root;
+                root = x;
+            } else {
+                root->left = l->right;
+                l->right = root;
+                root = l;
+            }
+        } else {
+            symbol_node *r = root->right;
+            if (m < r->mark) {
+                symbol_node *x = r->left;
+                r->left = x->right;
+                root->right = x->left;
+                x->right = r;
+                x->left = root;
+                root = x;
+            } else {
+                root->right = r->left;
+                r->left = root;
+                root = r;
+            }
+        }
+    }
+    root->left = reshape(root->left, a, m - 1);
+    root->right = reshape(root->right, m + 1, b);
+    return root;
+}
+
+size_t hash_text(std::string_view key) { return std::hash<std::string_view>{}(key); }
+
+// Slot of the key's node, or the free slot where it would go.
+symbol_index_slot *find_slot(const symbol_table &table, std::string_view key, size_t hash)
+{
+    const size_t mask = table.index_size - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        symbol_index_slot &slot = table.index_slots[i];
+        if (slot.node == nullptr || (slot.hash == hash && compare_text(key, node_text(slot.node)) == 0))
+            return &slot;
+    }
+}
+
+// Keeps the index at most half full, so probe runs stay short. Lookups of existing texts never come
+// here: only an insertion grows the index.
+void grow_index(symbol_table &table)
+{
+    const size_t new_count = table.index_size == 0 ? 1024 : table.index_size * 2;
+    auto *new_index = static_cast<symbol_index_slot *>(checked_alloc(new_count * sizeof(symbol_index_slot)));
+    std::memset(static_cast<void *>(new_index), 0, new_count * sizeof(symbol_index_slot));
+    const size_t mask = new_count - 1;
+    for (size_t j = 0; j < table.index_size; ++j) {
+        const symbol_index_slot &old = table.index_slots[j];
+        if (old.node == nullptr)
+            continue;
+        size_t i = old.hash & mask;
+        while (new_index[i].node != nullptr)
+            i = (i + 1) & mask;
+        new_index[i] = old;
+    }
+    std::free(table.index_slots);
+    table.index_slots = new_index;
+    table.index_size = new_count;
+}
+
+} // namespace
+
+int compare_text(std::string_view key, const char *text)
+{
+    if (key.empty())
+        return text[0] == '\0' ? 0 : -1;
+    // strncmp compares as unsigned char and stops at the text's NUL, so it never reads past a
+    // shorter text; equal over the key's length leaves only the text being longer.
+    const int order = std::strncmp(key.data(), text, key.size());
+    if (order != 0)
+        return order;
+    return text[key.size()] == '\0' ? 0 : -1;
+}
+
+tree_search tree_lookup_or_insert(symbol_node *&root, symbol_node *&first, symbol_node *&last,
+                                  text_compare compare, std::string_view key)
+{
+    if (root == nullptr) {
+        symbol_node *node = new_node(key.size());
+        root = first = last = node;
+        return {node, 0, true, false};
+    }
+
+    // New extremes are attached without a descent, so texts arriving in sorted order cost two
+    // comparisons each; they form a chain that the next deep insertion rebuilds.
+    if (compare(key, node_text(first)) < 0) {
+        symbol_node *node = new_node(key.size());
+        link_left_of(first, node, first);
+        return {node, 0, true, false};
+    }
+    if (compare(key, node_text(last)) > 0) {
+        symbol_node *node = new_node(key.size());
+        link_right_of(last, node, last);
+        return {node, 0, true, false};
+    }
+
+    symbol_node *parent = root;
+    int side = 0;
+    size_t depth = 0;
+    for (symbol_node *at = root; at != nullptr;) {
+        // Deep levels miss the cache: start fetching both children while this node is compared.
+        if (at->left != nullptr)
+            __builtin_prefetch(at->left);
+        if (at->right != nullptr)
+            __builtin_prefetch(at->right);
+        side = compare(key, node_text(at));
+        if (side == 0) {
+            if (at->mark == symbol_mark_new)
+                at->mark = symbol_mark_found;
+            return {at, depth, false, false};
+        }
+        ++depth;
+        parent = at;
+        at = side < 0 ? at->left : at->right;
+    }
+
+    symbol_node *node = new_node(key.size());
+    if (side < 0)
+        link_left_of(parent, node, first);
+    else
+        link_right_of(parent, node, last);
+    if (depth <= symbol_rebuild_depth)
+        return {node, depth, true, false};
+    tree_rebuild(root, first);
+    // The rebuild numbered the new node like every other; it is still unwritten and not found again.
+    node->mark = symbol_mark_new;
+    return {node, depth, true, true};
+}
+
+void tree_rebuild(symbol_node *&root, symbol_node *first)
+{
+    int32_t count = 0;
+    for (symbol_node *node = first; node != nullptr; node = node->next)
+        node->mark = count++;
+    if (root != nullptr)
+        root = reshape(root, 0, count - 1);
+}
+
+symbol table_intern(symbol_table &table, std::string_view text)
+{
+    text = text.substr(0, text.find('\0'));
+    const size_t hash = hash_text(text);
+
+    // Existing texts are found through the index, whatever shape the tree has.
+    if (table.index_size != 0) {
+        symbol_index_slot *slot = find_slot(table, text, hash);
+        if (slot->node != nullptr) {
+            if (slot->node->mark == symbol_mark_new)
+                slot->node->mark = symbol_mark_found;
+            return slot->node;
+        }
+    }
+
+    const tree_search found = tree_lookup_or_insert(table.root, table.first, table.last, compare_text, text);
+    if (found.node->mark == symbol_mark_new) {
+        if (!text.empty())
+            std::memcpy(node_text(found.node), text.data(), text.size());
+        node_text(found.node)[text.size()] = '\0';
+    }
+    if (found.rebuilt)
+        ++table.rebuild_count;
+    if (!found.created)
+        return found.node;
+
+    ++table.node_count;
+    if (table.node_count * 2 > table.index_size)
+        grow_index(table);
+    symbol_index_slot *slot = find_slot(table, text, hash);
+    slot->node = found.node;
+    slot->hash = hash;
+    return found.node;
+}
+
+void release_symbol_table(symbol_table &table)
+{
+    for (symbol_node *node = table.first; node != nullptr;) {
+        symbol_node *next = node->next;
+        std::free(node);
+        node = next;
+    }
+    std::free(table.index_slots);
+    table = symbol_table{};
+}
+
+const symbol_table &interned_table() { return process_table; }
+
+symbol intern(std::string_view text) { return table_intern(process_table, text); }
+
+const char *symbol_text(symbol s) { return s == nullptr ? "" : node_text(s); }

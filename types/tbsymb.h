@@ -1,16 +1,98 @@
 // The interned string table: every kept text stored once and handled through a symbol.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
-/// A node of the table; symbols point to one.
-struct symbol_node;
+/// A node of the table; symbols point to one. The node and its text are one allocation: the text,
+/// NUL-terminated, is stored directly behind these fields (see `node_text`).
+struct symbol_node {
+    symbol_node *prev;  ///< the node with the next smaller text; null for the first node
+    symbol_node *next;  ///< the node with the next larger text; null for the last node
+    symbol_node *left;  ///< left child in the search tree
+    symbol_node *right; ///< right child in the search tree
+    int32_t mark;       ///< symbol_mark_new, symbol_mark_found, or the ordinal written by a rebuild
+};
 
 /// Equal texts give equal symbols; a null symbol means no text and reads as the empty text.
 using symbol = const symbol_node *;
 
-/// The symbol of `text`, creating its node on first use. The text is copied.
+/// The symbol of `text`, creating its node on first use. The text is copied, so the caller's buffer
+/// may be reused at once. Texts are NUL-terminated in the table: a text is cut at its first NUL byte,
+/// so "ab\0c" and "ab" give the same symbol. Any length is accepted; the empty text has its own
+/// symbol. Never fails: memory exhaustion ends the run (exit status 9).
 symbol intern(std::string_view text);
 
-/// The symbol's NUL-terminated text; a static empty text for a null symbol. Valid until process exit.
+/// The symbol's NUL-terminated text; a static empty text for a null symbol. Valid until process exit;
+/// it must not be changed.
 const char *symbol_text(symbol s);
+
+// ---------------------------------------------------------------------------------------------------
+// The table's machinery, open for the unit tests and the benchmark. The program itself uses only
+// `intern` and `symbol_text` above.
+
+/// Mark of a node from its creation until it is found again.
+constexpr int32_t symbol_mark_new = -2;
+/// Mark of a node found again since its creation or the last rebuild.
+constexpr int32_t symbol_mark_found = -1;
+/// A descent that ends deeper than this rebuilds the tree.
+constexpr size_t symbol_rebuild_depth = 30;
+
+inline const char *node_text(const symbol_node *node) { return reinterpret_cast<const char *>(node + 1); }
+inline char *node_text(symbol_node *node) { return reinterpret_cast<char *>(node + 1); }
+
+/// Order of the tree: negative, zero or positive as `key` sorts before, equal to or after the
+/// NUL-terminated `text`. `key` holds no NUL byte.
+using text_compare = int (*)(std::string_view key, const char *text);
+
+/// Byte-wise order with bytes taken as unsigned, a proper prefix first (the C library's strcmp order).
+int compare_text(std::string_view key, const char *text);
+
+/// Outcome of one lookup-or-insert in the tree.
+struct tree_search {
+    symbol_node *node; ///< the node of the key, found or created
+    size_t depth;      ///< unequal comparisons of the descent (0 when the key was a new extreme)
+    bool created;      ///< the node is new; its text is not written yet (its mark is symbol_mark_new)
+    bool rebuilt;      ///< the insertion landed deeper than symbol_rebuild_depth and rebuilt the tree
+};
+
+/// Looks `key` up in the tree (root, first, last) ordered by `compare`, creating and linking a node for
+/// it when it is missing. A created node has room for the key and its NUL, all links null and the mark
+/// symbol_mark_new; the caller copies the text into it. A found node marked symbol_mark_new becomes
+/// symbol_mark_found; lookups never restructure the tree.
+tree_search tree_lookup_or_insert(symbol_node *&root, symbol_node *&first, symbol_node *&last,
+                                  text_compare compare, std::string_view key);
+
+/// Numbers the nodes 0, 1, ... in list order into their marks and rotates the tree so that every
+/// subtree of three or more nodes is rooted at its median.
+void tree_rebuild(symbol_node *&root, symbol_node *first);
+
+/// One slot of the table's hash index: a node and the hash of its text; a null node is a free slot.
+struct symbol_index_slot {
+    symbol_node *node;
+    size_t hash;
+};
+
+/// A table: the search tree with its sorted list, and a hash index from text to node that lets
+/// lookups of existing texts skip the descent (texts interned in sorted order leave the tree a chain).
+/// The process has one instance behind `intern`; tests and the benchmark make private ones.
+struct symbol_table {
+    symbol_node *root = nullptr;
+    symbol_node *first = nullptr;
+    symbol_node *last = nullptr;
+    symbol_index_slot *index_slots = nullptr;
+    size_t index_size = 0; ///< zero or a power of two, at least twice node_count
+    size_t node_count = 0;
+    size_t rebuild_count = 0;
+};
+
+/// `intern` on the given table.
+symbol table_intern(symbol_table &table, std::string_view text);
+
+/// Frees the nodes and the index of a private table and leaves it empty. Symbols of the table become
+/// invalid. Never for the process-wide table.
+void release_symbol_table(symbol_table &table);
+
+/// The process-wide table behind `intern`, read-only.
+const symbol_table &interned_table();
