@@ -2,9 +2,11 @@
 
 #include "files/mfmemo.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -90,6 +92,73 @@ symbol_node *reshape(symbol_node *root, int32_t a, int32_t b)
     return root;
 }
 
+// A path of `height` comparisons below the top of a subtree of `size` nodes is too long when it is more
+// than twice the depth of a balanced tree of that size.
+bool too_deep(size_t height, size_t size) { return height > 2 * size_t(std::bit_width(size)); }
+
+// The whole tree is rebuilt when the new node lies more than three times as deep as in a balanced tree
+// of the table's size: after texts interned in sorted order the tree is a chain, and all of it needs
+// reshaping. Below that, the lowest subtree that is too deep for its size is rebuilt instead.
+bool whole_tree_too_deep(size_t depth, size_t size) { return depth > 3 * size_t(std::bit_width(size)); }
+
+// Number of nodes of the subtree at `top`: its nodes are the stretch of the sorted list from its
+// leftmost to its rightmost node.
+size_t subtree_size(const symbol_node *top)
+{
+    if (top == nullptr)
+        return 0;
+    const symbol_node *leftmost = top;
+    while (leftmost->left != nullptr)
+        leftmost = leftmost->left;
+    const symbol_node *rightmost = top;
+    while (rightmost->right != nullptr)
+        rightmost = rightmost->right;
+    size_t size = 1;
+    for (const symbol_node *at = leftmost; at != rightmost; at = at->next)
+        ++size;
+    return size;
+}
+
+// A deep insertion into a tree that is balanced as a whole: texts arriving in sorted runs between
+// existing ones (counters such as 7.9, 7.10, 7.11) pile up below one leaf. Rebuilding the whole tree
+// for each such run would cost the table's size every few insertions, so only the lowest subtree on
+// the new node's path that is too deep for its size is rebuilt, which keeps insertions logarithmic on
+// average. Returns the size of the rebuilt subtree, 0 when no subtree needs it.
+size_t rebuild_unbalanced_subtree(symbol_node *&root, text_compare compare, std::string_view key,
+                                const symbol_node *inserted, size_t depth)
+{
+    std::vector<symbol_node *> path;
+    path.reserve(depth);
+    for (symbol_node *at = root; at != inserted;) {
+        path.push_back(at);
+        at = compare(key, node_text(at)) < 0 ? at->left : at->right;
+    }
+    size_t size = 1;
+    const symbol_node *below = inserted;
+    for (size_t k = path.size(); k-- > 0;) {
+        symbol_node *top = path[k];
+        size += 1 + subtree_size(top->left == below ? top->right : top->left);
+        below = top;
+        if (!too_deep(path.size() - k, size))
+            continue;
+        symbol_node *leftmost = top;
+        while (leftmost->left != nullptr)
+            leftmost = leftmost->left;
+        int32_t ordinal = 0;
+        for (symbol_node *at = leftmost; ordinal < int32_t(size); at = at->next)
+            at->mark = ordinal++;
+        symbol_node *rebuilt = reshape(top, 0, int32_t(size) - 1);
+        if (k == 0)
+            root = rebuilt;
+        else if (path[k - 1]->left == top)
+            path[k - 1]->left = rebuilt;
+        else
+            path[k - 1]->right = rebuilt;
+        return size;
+    }
+    return 0;
+}
+
 size_t hash_text(std::string_view key) { return std::hash<std::string_view>{}(key); }
 
 // Slot of the key's node, or the free slot where it would go.
@@ -140,7 +209,7 @@ int compare_text(std::string_view key, const char *text)
 }
 
 tree_search tree_lookup_or_insert(symbol_node *&root, symbol_node *&first, symbol_node *&last,
-                                  text_compare compare, std::string_view key)
+                                  text_compare compare, std::string_view key, size_t node_count)
 {
     if (root == nullptr) {
         symbol_node *node = new_node(key.size());
@@ -188,10 +257,14 @@ tree_search tree_lookup_or_insert(symbol_node *&root, symbol_node *&first, symbo
         link_right_of(parent, node, last);
     if (depth <= symbol_rebuild_depth)
         return {node, depth, true, false};
-    tree_rebuild(root, first);
+    size_t rebuilt_nodes = node_count + 1;
+    if (whole_tree_too_deep(depth, node_count + 1))
+        tree_rebuild(root, first);
+    else if ((rebuilt_nodes = rebuild_unbalanced_subtree(root, compare, key, node, depth)) == 0)
+        return {node, depth, true, false};
     // The rebuild numbered the new node like every other; it is still unwritten and not found again.
     node->mark = symbol_mark_new;
-    return {node, depth, true, true};
+    return {node, depth, true, true, rebuilt_nodes};
 }
 
 void tree_rebuild(symbol_node *&root, symbol_node *first)
@@ -218,14 +291,17 @@ symbol table_intern(symbol_table &table, std::string_view text)
         }
     }
 
-    const tree_search found = tree_lookup_or_insert(table.root, table.first, table.last, compare_text, text);
+    const tree_search found
+        = tree_lookup_or_insert(table.root, table.first, table.last, compare_text, text, table.node_count);
     if (found.node->mark == symbol_mark_new) {
         if (!text.empty())
             std::memcpy(node_text(found.node), text.data(), text.size());
         node_text(found.node)[text.size()] = '\0';
     }
-    if (found.rebuilt)
+    if (found.rebuilt) {
         ++table.rebuild_count;
+        table.rebuilt_nodes += found.rebuilt_nodes;
+    }
     if (!found.created)
         return found.node;
 

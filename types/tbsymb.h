@@ -54,15 +54,21 @@ struct tree_search {
     symbol_node *node; ///< the node of the key, found or created
     size_t depth;      ///< unequal comparisons of the descent (0 when the key was a new extreme)
     bool created;      ///< the node is new; its text is not written yet (its mark is symbol_mark_new)
-    bool rebuilt;      ///< the insertion landed deeper than symbol_rebuild_depth and rebuilt the tree
+    bool rebuilt;      ///< the insertion landed deeper than symbol_rebuild_depth and rebuilt the tree or a subtree
+    size_t rebuilt_nodes = 0; ///< nodes of the rebuilt tree or subtree
 };
 
-/// Looks `key` up in the tree (root, first, last) ordered by `compare`, creating and linking a node for
-/// it when it is missing. A created node has room for the key and its NUL, all links null and the mark
-/// symbol_mark_new; the caller copies the text into it. A found node marked symbol_mark_new becomes
-/// symbol_mark_found; lookups never restructure the tree.
+/// Looks `key` up in the tree (root, first, last) of `node_count` nodes ordered by `compare`, creating
+/// and linking a node for it when it is missing. A created node has room for the key and its NUL, all
+/// links null and the mark symbol_mark_new; the caller copies the text into it. A found node marked
+/// symbol_mark_new becomes symbol_mark_found; lookups never restructure the tree.
+/// An insertion deeper than symbol_rebuild_depth rebuilds the whole tree when it lies more than three
+/// times as deep as in a balanced tree of the table's size (a chain left by sorted insertions);
+/// otherwise it rebuilds only the lowest subtree on its path that is more than twice as deep as a
+/// balanced one of its size (its nodes then carry ordinals within that subtree), or nothing when there
+/// is none. Insertions thus stay logarithmic on average whatever the order of the texts.
 tree_search tree_lookup_or_insert(symbol_node *&root, symbol_node *&first, symbol_node *&last,
-                                  text_compare compare, std::string_view key);
+                                  text_compare compare, std::string_view key, size_t node_count);
 
 /// Numbers the nodes 0, 1, ... in list order into their marks and rotates the tree so that every
 /// subtree of three or more nodes is rooted at its median.
@@ -85,6 +91,7 @@ struct symbol_table {
     size_t index_size = 0; ///< zero or a power of two, at least twice node_count
     size_t node_count = 0;
     size_t rebuild_count = 0;
+    size_t rebuilt_nodes = 0; ///< nodes renumbered by all rebuilds: the work they cost
 };
 
 /// `intern` on the given table.

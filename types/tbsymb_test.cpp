@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -56,7 +57,7 @@ size_t max_depth(const symbol_node *node)
 // Unequal comparisons a descent makes before it reaches the existing `text`.
 size_t lookup_depth(symbol_table &t, const std::string &text)
 {
-    const tree_search found = tree_lookup_or_insert(t.root, t.first, t.last, compare_text, text);
+    const tree_search found = tree_lookup_or_insert(t.root, t.first, t.last, compare_text, text, t.node_count);
     EXPECT_FALSE(found.created) << text;
     return found.depth;
 }
@@ -264,11 +265,12 @@ TEST_F(InternTable, OnlyInsertionsDeeperThanThirtyRebuild)
         symbol_node *root = nullptr;
         symbol_node *first = nullptr;
         symbol_node *last = nullptr;
+        size_t count = 0;
         for (const std::string &text : numbered_texts(1000)) {
-            const tree_search added = tree_lookup_or_insert(root, first, last, compare_text, text);
+            const tree_search added = tree_lookup_or_insert(root, first, last, compare_text, text, count++);
             std::memcpy(node_text(added.node), text.c_str(), text.size() + 1);
         }
-        const tree_search added = tree_lookup_or_insert(root, first, last, compare_text, c.text);
+        const tree_search added = tree_lookup_or_insert(root, first, last, compare_text, c.text, count);
         std::strcpy(node_text(added.node), c.text);
 
         EXPECT_TRUE(added.created);
@@ -381,3 +383,24 @@ TEST_F(InternTable, RebuildRootsEverySubtreeAtItsMedian)
 }
 
 } // namespace
+
+// Sorted runs between existing texts (counters 0.0, 0.1, ... 0.99, 1.0, ... as text) pile up below
+// leaves of a balanced tree. Only the subtree that became too deep is rebuilt, so the tree stays within
+// twice the depth of a balanced one and every text keeps its place in list and tree.
+TEST_F(InternTable, SortedRunsBetweenExistingTextsKeepTheTreeShallow)
+{
+    const int count = 60000;
+    std::vector<std::string> texts;
+    for (int i = 0; i < count; ++i)
+        texts.push_back(std::to_string(i / 100) + '.' + std::to_string(i % 100));
+    for (const std::string &text : texts)
+        table_intern(table, text);
+    EXPECT_EQ(table.node_count, size_t(count));
+    EXPECT_GT(table.rebuild_count, 0u);
+    // Rebuilding the whole tree for every run would renumber about count * count / 20 nodes.
+    EXPECT_LE(table.rebuilt_nodes, 4 * size_t(count) * size_t(std::bit_width(size_t(count))));
+    EXPECT_LE(max_depth(table.root), 2 * size_t(std::bit_width(size_t(count))) + symbol_rebuild_depth);
+    expect_consistent(table);
+    for (const std::string &text : texts)
+        EXPECT_LE(lookup_depth(table, text), 2 * size_t(std::bit_width(size_t(count)))) << text;
+}
