@@ -98,7 +98,9 @@ bool too_deep(size_t height, size_t size) { return height > 2 * size_t(std::bit_
 
 // The whole tree is rebuilt when the new node lies more than three times as deep as in a balanced tree
 // of the table's size: after texts interned in sorted order the tree is a chain, and all of it needs
-// reshaping. Below that, the lowest subtree that is too deep for its size is rebuilt instead.
+// reshaping. Between twice and three times, the lowest subtree that is too deep for its size is
+// rebuilt instead; below twice the tree is left as it is (a random order of insertions keeps it
+// there), however deep that is in absolute terms.
 bool whole_tree_too_deep(size_t depth, size_t size) { return depth > 3 * size_t(std::bit_width(size)); }
 
 // Number of nodes of the subtree at `top`: its nodes are the stretch of the sorted list from its
@@ -119,11 +121,12 @@ size_t subtree_size(const symbol_node *top)
     return size;
 }
 
-// A deep insertion into a tree that is balanced as a whole: texts arriving in sorted runs between
-// existing ones (counters such as 7.9, 7.10, 7.11) pile up below one leaf. Rebuilding the whole tree
-// for each such run would cost the table's size every few insertions, so only the lowest subtree on
-// the new node's path that is too deep for its size is rebuilt, which keeps insertions logarithmic on
-// average. Returns the size of the rebuilt subtree, 0 when no subtree needs it.
+// A deep insertion into a tree that is not a chain: texts arriving in sorted runs between existing
+// ones (counters such as 7.9, 7.10, 7.11) pile up below one leaf. Rebuilding the whole tree for each
+// such run would cost the table's size every few insertions, so only the lowest subtree on the new
+// node's path that is too deep for its size is rebuilt. Called only when the whole tree is too deep
+// for its size, so such a subtree exists and counting stops there: the work is that of the rebuild,
+// which keeps insertions logarithmic on average. Returns the size of the rebuilt subtree.
 size_t rebuild_unbalanced_subtree(symbol_node *&root, text_compare compare, std::string_view key,
                                 const symbol_node *inserted, size_t depth)
 {
@@ -260,7 +263,8 @@ tree_search tree_lookup_or_insert(symbol_node *&root, symbol_node *&first, symbo
     size_t rebuilt_nodes = node_count + 1;
     if (whole_tree_too_deep(depth, node_count + 1))
         tree_rebuild(root, first);
-    else if ((rebuilt_nodes = rebuild_unbalanced_subtree(root, compare, key, node, depth)) == 0)
+    else if (!too_deep(depth, node_count + 1)
+             || (rebuilt_nodes = rebuild_unbalanced_subtree(root, compare, key, node, depth)) == 0)
         return {node, depth, true, false};
     // The rebuild numbered the new node like every other; it is still unwritten and not found again.
     node->mark = symbol_mark_new;

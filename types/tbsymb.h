@@ -63,10 +63,10 @@ struct tree_search {
 /// links null and the mark symbol_mark_new; the caller copies the text into it. A found node marked
 /// symbol_mark_new becomes symbol_mark_found; lookups never restructure the tree.
 /// An insertion deeper than symbol_rebuild_depth rebuilds the whole tree when it lies more than three
-/// times as deep as in a balanced tree of the table's size (a chain left by sorted insertions);
-/// otherwise it rebuilds only the lowest subtree on its path that is more than twice as deep as a
-/// balanced one of its size (its nodes then carry ordinals within that subtree), or nothing when there
-/// is none. Insertions thus stay logarithmic on average whatever the order of the texts.
+/// times as deep as in a balanced tree of the table's size (a chain left by sorted insertions); when it
+/// lies more than twice as deep, only the lowest subtree on its path that is more than twice as deep as
+/// a balanced one of its size (its nodes then carry ordinals within that subtree); otherwise nothing.
+/// Insertions thus stay logarithmic on average whatever the order of the texts.
 tree_search tree_lookup_or_insert(symbol_node *&root, symbol_node *&first, symbol_node *&last,
                                   text_compare compare, std::string_view key, size_t node_count);
 
