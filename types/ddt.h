@@ -48,10 +48,13 @@ struct ddt_node {
     ddt_node *range;
     // N__ACCESS_TYPE: designated type; N__DERIVED_TYPE: parent type; N__FIELD: field type.
     std::int32_t type_number;
-    // N__ENUM_TYPE: positions and the literal table (last - first + 1 symbols, file order).
+    // N__ENUM_TYPE: positions and the literal table (last - first + 1 symbols, file order). The
+    // table has `literal_count` entries: last - first + 1, or 0 when first is above last; entries
+    // without a literal in the file are null (the empty text). Null when the count is 0.
     std::int32_t first_position;
     std::int32_t last_position;
     symbol *literals;
+    std::int32_t literal_count;
     // N__RECORD: the leading component (tagged records only) and the other components.
     ddt_node *leading_component;
     ddt_node *components;
