@@ -205,7 +205,11 @@ void set_bound_value(ddt_node *node, std::string_view text)
                 add_small_pint(integer, integer, digit);
             }
             scale_preal(decimal, 1);
-            add_preal(decimal, decimal, digits[size_t(digit)]);
+            // A digit 60 or more decimal places below the accumulator's leading digit is truncated to
+            // nothing when the two are aligned (the mantissa holds about 49 digits), so the addition
+            // would leave the accumulator as it is; skipping it keeps long digit runs cheap.
+            if (std::int64_t(decimal.exponent) - digits[size_t(digit)].exponent < 60)
+                add_preal(decimal, decimal, digits[size_t(digit)]);
         }
     }
     if (full_stop) {

@@ -111,5 +111,8 @@ void cast_variant_value(ddt_node *node);
 
 /// Loads the DDT file `name` into the type and variant tables (replacing earlier ones). Its header
 /// signature must be `tdc_key` (else the fatal STXERRTDC); a trailer signature, when present, is stored
-/// into `expected_results_key`, which is left unchanged otherwise. Every error ends the run.
+/// into `expected_results_key`, which is left unchanged otherwise. Every error ends the run: IMPOUVFIC
+/// when the file cannot be opened, ILLCHAR or LEXERRTDC (fatal) for bad text, ERRINTERN (system) for a
+/// type number outside 0 ... MAX_TYPE_NUMBER or a variant index outside 0 ... MAX_VARIANT_NUMBER
+/// (negative ones included), and status 2 when reading fails.
 void load_ddt(symbol name, symbol tdc_key, symbol &expected_results_key);

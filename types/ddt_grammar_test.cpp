@@ -39,8 +39,11 @@ std::string describe_value(const ddt_node *value)
 std::string describe_list(const ddt_node *list, std::string (*describe)(const ddt_node *))
 {
     std::string text;
-    for (const ddt_node *node = list; node != nullptr; node = node->next)
-        text += (text.empty() ? "" : ", ") + describe(node);
+    for (const ddt_node *node = list; node != nullptr; node = node->next) {
+        if (!text.empty())
+            text += ", ";
+        text += describe(node);
+    }
     return text;
 }
 
@@ -66,8 +69,11 @@ std::string describe_variant(const ddt_node *node)
         return std::to_string(node->low) + "." + std::to_string(node->high);
     }
     std::string text;
-    for (const ddt_node *choice = node->choices; choice != nullptr; choice = choice->next)
-        text += (text.empty() ? "" : "|") + describe_variant(choice);
+    for (const ddt_node *choice = node->choices; choice != nullptr; choice = choice->next) {
+        if (!text.empty())
+            text += '|';
+        text += describe_variant(choice);
+    }
     if (node->alternatives != nullptr)
         return text + " (" + describe_list(node->alternatives, describe_variant) + ")";
     return text + ":" + std::to_string(node->low);
@@ -299,6 +305,34 @@ TEST_F(DdtGrammar, BoundValues)
         ddt_node node{};
         set_bound_value(&node, c.text);
         EXPECT_EQ(describe_value(&node), c.expected);
+    }
+}
+
+// Long digit runs: the value must be the one that digit-by-digit accumulation gives, to the last bit.
+TEST_F(DdtGrammar, LongBoundsKeepTheirExactValue)
+{
+    const std::string digits = "31415926535897932384626433832795028841971693993751058209749445923078164062862";
+    for (const std::string &text : {digits + digits + "." + digits, "0." + digits + digits, "7." + std::string(300, '9')}) {
+        SCOPED_TRACE(text);
+        preal expected = preal_zero;
+        std::int32_t fraction = 0;
+        bool seen = false;
+        for (const char c : text) {
+            if (c == '.') {
+                seen = true;
+                continue;
+            }
+            preal digit;
+            preal_from_pint(digit, pint_digits[size_t(c - '0')]);
+            scale_preal(expected, 1);
+            add_preal(expected, expected, digit);
+            fraction += seen ? 1 : 0;
+        }
+        scale_preal(expected, -fraction);
+        ddt_node node{};
+        set_bound_value(&node, text);
+        ASSERT_EQ(node.kind, N__FLOAT_VALUE);
+        EXPECT_EQ(node.float_value, expected) << preal_to_text(node.float_value) << " " << preal_to_text(expected);
     }
 }
 

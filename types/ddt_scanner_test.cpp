@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -128,9 +130,9 @@ TEST_F(DdtScanner, RemembersTheMostRecentTokenPerStart)
 // Tokens straddle the 8,192-byte blocks and outgrow the 16,384-byte buffer; none may be cut or lost.
 TEST_F(DdtScanner, TokensOfAnyLengthAcrossBlocks)
 {
-    const std::string identifier = "A" + std::string(1 << 20, 'b');
+    const std::string identifier = std::string(1, 'A').append(1 << 20, 'b');
     const std::string number = std::string(50000, '7');
-    const std::string literal = "\"" + std::string(100000, 'x') + "\"\"" + std::string(30000, ' ') + "\"";
+    const std::string literal = std::string(1, '"').append(100000, 'x').append("\"\"").append(30000, ' ').append("\"");
     std::string text;
     token_list expected;
     for (int i = 0; i < 3000; ++i) {
@@ -183,5 +185,25 @@ TEST_F(DdtScanner, ReadFailureEndsWithStatus2)
         },
         testing::ExitedWithCode(2), "^input in flex scanner failed\n$");
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// The buffer grows for a long token; when the memory for that is refused the scanner says so and
+// ends with status 2. (The sanitizers reserve far more address space than the limit allows.)
+TEST_F(DdtScanner, ExhaustedMemoryEndsWithStatus2)
+{
+    const ddt_scratch_file file(std::string(24 << 20, 'x'));
+    // Address space for what the process uses now and 8 MB more: the buffer cannot reach 24 MB.
+    const auto limit_memory = [] {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        rlimit limit{};
+        limit.rlim_cur = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (8 << 20);
+        limit.rlim_max = RLIM_INFINITY;
+        setrlimit(RLIMIT_AS, &limit);
+    };
+    EXPECT_EXIT((limit_memory(), scan_ddt_file(file.path())), testing::ExitedWithCode(2),
+                "^fatal error - scanner input buffer overflow\n$");
+}
+#endif
 
 } // namespace
