@@ -14,18 +14,19 @@ namespace {
 
 // A DDT file of `count` type declarations of mixed kinds: enumerations of 20 literals, records of 15
 // components, arrays, integer ranges, floating types with a tail, and records with variant parts.
-std::string declarations(int count)
+// Type and literal names start with `prefix`, so that files of different prefixes share no names.
+std::string declarations(const std::string &prefix, int count)
 {
     std::string text = "0_BEGIN 0_ENCRYPTION_KEY BENCH 0_MAX_TYPE_NUMBER " + std::to_string(count) +
                        " 0_MAX_VARIANT_NUMBER " + std::to_string(2 * count) + "\n";
     for (int i = 1; i <= count; ++i) {
         const std::string n = std::to_string(i);
-        text += "0_TYPE " + n + " T_" + n;
+        text += "0_TYPE " + n + " " + prefix + "T_" + n;
         switch (i % 6) {
         case 0:
             text += " 0_TERMINAL 0_ENUM 0 19";
             for (int j = 0; j < 20; ++j)
-                text += " Lit_" + n + "_" + std::to_string(j);
+                text += " " + prefix + "Lit_" + n + "_" + std::to_string(j);
             break;
         case 1:
             text += " 0_RECORD";
@@ -60,7 +61,7 @@ std::string declarations(int count)
 }
 
 // A small file whose one type carries a string literal of `length` characters in its tail.
-std::string long_token(int length)
+std::string long_token(const std::string &, int length)
 {
     return "0_BEGIN 0_ENCRYPTION_KEY BENCH 0_MAX_TYPE_NUMBER 1 0_MAX_VARIANT_NUMBER 0\n"
            "0_TYPE 1 S 0_TERMINAL 0_STRING \"" +
@@ -68,46 +69,61 @@ std::string long_token(int length)
 }
 
 // The files are written once per process and shared by the repetitions.
-const std::string &file_for(const std::string &key, std::string (*make)(int), int size)
+const std::string &file_for(const std::string &key, std::string (*make)(const std::string &, int), int size)
 {
     static std::map<std::string, std::string> files;
     auto found = files.find(key);
     if (found == files.end()) {
         const std::string path = (std::filesystem::temp_directory_path() / ("ddt_bench_" + key + ".ddt")).string();
-        std::ofstream(path, std::ios::binary) << make(size);
+        std::ofstream(path, std::ios::binary) << make(key + "_", size);
         found = files.emplace(key, path).first;
     }
     return found->second;
 }
 
-void load(benchmark::State &state, const std::string &path)
+void load_once(const std::string &path)
 {
-    const symbol name = intern(path);
-    const symbol tdc_key = intern("BENCH");
-    for (auto _ : state) {
-        symbol results = nullptr;
-        load_ddt(name, tdc_key, results);
-        benchmark::DoNotOptimize(results);
-    }
+    symbol results = nullptr;
+    load_ddt(intern(path), intern("BENCH"), results);
+    benchmark::DoNotOptimize(results);
+}
+
+void timed_loads(benchmark::State &state, const std::string &path)
+{
+    for (auto _ : state)
+        load_once(path);
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(std::filesystem::file_size(path)));
 }
 
+// Repeated loads of one file: after an untimed first load every text is already interned, so this is
+// the scanner, the parser and the tables alone.
 void BM_LoadDeclarations(benchmark::State &state)
 {
     const int count = int(state.range(0));
-    load(state, file_for("decl_" + std::to_string(count), declarations, count));
+    const std::string &path = file_for("warm" + std::to_string(count), declarations, count);
+    load_once(path);
+    timed_loads(state, path);
+    state.counters["types"] = count;
+}
+
+// The first and only load of a file, as in a run: interning its texts for the first time included.
+void BM_FirstLoadDeclarations(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    timed_loads(state, file_for("first" + std::to_string(count), declarations, count));
     state.counters["types"] = count;
 }
 
 void BM_LoadLongToken(benchmark::State &state)
 {
     const int length = int(state.range(0));
-    load(state, file_for("token_" + std::to_string(length), long_token, length));
+    timed_loads(state, file_for("token" + std::to_string(length), long_token, length));
 }
 
 } // namespace
 
 BENCHMARK(BM_LoadDeclarations)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstLoadDeclarations)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLongToken)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
