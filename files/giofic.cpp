@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -209,6 +210,37 @@ bool read_physical_line(text_file *file, std::string &out, size_t max_chars)
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
         out.pop_back();
     return !(out.empty() && hit_end);
+}
+
+size_t read_block(text_file *file, char *buffer, size_t max_bytes, bool &failed)
+{
+    if (file == nullptr || file->writing || max_bytes == 0)
+        return 0;
+    // What an earlier line read left in the handle's block comes first, so both ways of reading can
+    // follow each other on one file.
+    if (file->block_begin < file->block_end) {
+        const size_t taken = std::min(file->block_end - file->block_begin, max_bytes);
+        std::memcpy(buffer, file->block.data() + file->block_begin, taken);
+        file->block_begin += taken;
+        return taken;
+    }
+    if (file->at_end)
+        return 0;
+    for (;;) {
+        const size_t count = std::fread(buffer, 1, max_bytes, file->stream);
+        if (count > 0)
+            return count;
+        if (std::ferror(file->stream) == 0) {
+            file->at_end = true;
+            return 0;
+        }
+        // An interrupted read is tried again; any other error is the caller's to report.
+        if (errno != EINTR) {
+            failed = true;
+            return 0;
+        }
+        std::clearerr(file->stream);
+    }
 }
 
 void flush_pending_output()

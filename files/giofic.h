@@ -31,6 +31,11 @@ void close_file(const std::string &name, text_file *file, bool remove);
 /// file: no characters were left, or only line-end characters before the end.
 bool read_physical_line(text_file *file, std::string &out, size_t max_chars);
 
+/// Reads up to `max_bytes` bytes of `file` into `buffer`, whatever they are (NUL bytes and line ends
+/// included), for readers that do their own framing. The count read; 0 at the end of the file. A read
+/// error gives 0 with `failed` set; `failed` is left alone otherwise.
+size_t read_block(text_file *file, char *buffer, size_t max_bytes, bool &failed);
+
 /// Writes out the lines pending in every file open for writing. Best effort, reports nothing: it runs
 /// while the process ends.
 void flush_pending_output();

@@ -48,10 +48,13 @@ struct ddt_node {
     ddt_node *range;
     // N__ACCESS_TYPE: designated type; N__DERIVED_TYPE: parent type; N__FIELD: field type.
     std::int32_t type_number;
-    // N__ENUM_TYPE: positions and the literal table (last - first + 1 symbols, file order).
+    // N__ENUM_TYPE: positions and the literal table (last - first + 1 symbols, file order). The
+    // table has `literal_count` entries: last - first + 1, or 0 when first is above last; entries
+    // without a literal in the file are null (the empty text). Null when the count is 0.
     std::int32_t first_position;
     std::int32_t last_position;
     symbol *literals;
+    std::int32_t literal_count;
     // N__RECORD: the leading component (tagged records only) and the other components.
     ddt_node *leading_component;
     ddt_node *components;
@@ -108,5 +111,8 @@ void cast_variant_value(ddt_node *node);
 
 /// Loads the DDT file `name` into the type and variant tables (replacing earlier ones). Its header
 /// signature must be `tdc_key` (else the fatal STXERRTDC); a trailer signature, when present, is stored
-/// into `expected_results_key`, which is left unchanged otherwise. Every error ends the run.
+/// into `expected_results_key`, which is left unchanged otherwise. Every error ends the run: IMPOUVFIC
+/// when the file cannot be opened, ILLCHAR or LEXERRTDC (fatal) for bad text, ERRINTERN (system) for a
+/// type number outside 0 ... MAX_TYPE_NUMBER or a variant index outside 0 ... MAX_VARIANT_NUMBER
+/// (negative ones included), and status 2 when reading fails.
 void load_ddt(symbol name, symbol tdc_key, symbol &expected_results_key);
