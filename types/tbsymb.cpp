@@ -2,6 +2,7 @@
 
 #include "files/mfmemo.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -134,7 +135,8 @@ size_t rebuild_unbalanced_subtree(symbol_node *&root, text_compare compare, std:
     path.reserve(depth);
     for (symbol_node *at = root; at != inserted;) {
         path.push_back(at);
-        at = compare(key, node_text(at)) < 0 ? at->left : at->right;
+        size_t common = 0;
+        at = compare(key, node_text(at), common) < 0 ? at->left : at->right;
     }
     size_t size = 1;
     const symbol_node *below = inserted;
@@ -199,16 +201,21 @@ void grow_index(symbol_table &table)
 
 } // namespace
 
-int compare_text(std::string_view key, const char *text)
+int compare_text(std::string_view key, const char *text, size_t &common)
 {
-    if (key.empty())
-        return text[0] == '\0' ? 0 : -1;
-    // strncmp compares as unsigned char and stops at the text's NUL, so it never reads past a
-    // shorter text; equal over the key's length leaves only the text being longer.
-    const int order = std::strncmp(key.data(), text, key.size());
-    if (order != 0)
-        return order;
-    return text[key.size()] == '\0' ? 0 : -1;
+    // The first `common` bytes are equal and non-NUL, so the text is at least that long; the loop stops
+    // at the first difference, the text's NUL included, and never reads past a shorter text.
+    size_t at = common;
+    for (; at < key.size(); ++at) {
+        const auto a = static_cast<unsigned char>(key[at]);
+        const auto b = static_cast<unsigned char>(text[at]);
+        if (a != b) {
+            common = at;
+            return a < b ? -1 : 1;
+        }
+    }
+    common = at;
+    return text[at] == '\0' ? 0 : -1;
 }
 
 tree_search tree_lookup_or_insert(symbol_node *&root, symbol_node *&first, symbol_node *&last,
@@ -222,17 +229,22 @@ tree_search tree_lookup_or_insert(symbol_node *&root, symbol_node *&first, symbo
 
     // New extremes are attached without a descent, so texts arriving in sorted order cost two
     // comparisons each; they form a chain that the next deep insertion rebuilds.
-    if (compare(key, node_text(first)) < 0) {
+    size_t below_common = 0;
+    if (compare(key, node_text(first), below_common) < 0) {
         symbol_node *node = new_node(key.size());
         link_left_of(first, node, first);
         return {node, 0, true, false};
     }
-    if (compare(key, node_text(last)) > 0) {
+    size_t above_common = 0;
+    if (compare(key, node_text(last), above_common) > 0) {
         symbol_node *node = new_node(key.size());
         link_right_of(last, node, last);
         return {node, 0, true, false};
     }
 
+    // Every node of the subtree being searched lies between the nearest nodes passed on the left and on
+    // the right (at first the first and the last node), so it shares with the key at least the shorter
+    // of the key's common prefixes with those two: the comparison starts behind it.
     symbol_node *parent = root;
     int side = 0;
     size_t depth = 0;
@@ -242,12 +254,17 @@ tree_search tree_lookup_or_insert(symbol_node *&root, symbol_node *&first, symbo
             __builtin_prefetch(at->left);
         if (at->right != nullptr)
             __builtin_prefetch(at->right);
-        side = compare(key, node_text(at));
+        size_t common = std::min(below_common, above_common);
+        side = compare(key, node_text(at), common);
         if (side == 0) {
             if (at->mark == symbol_mark_new)
                 at->mark = symbol_mark_found;
             return {at, depth, false, false};
         }
+        if (side < 0)
+            above_common = common;
+        else
+            below_common = common;
         ++depth;
         parent = at;
         at = side < 0 ? at->left : at->right;

@@ -43,11 +43,18 @@ inline const char *node_text(const symbol_node *node) { return reinterpret_cast<
 inline char *node_text(symbol_node *node) { return reinterpret_cast<char *>(node + 1); }
 
 /// Order of the tree: negative, zero or positive as `key` sorts before, equal to or after the
-/// NUL-terminated `text`. `key` holds no NUL byte.
-using text_compare = int (*)(std::string_view key, const char *text);
+/// NUL-terminated `text`. `key` holds no NUL byte. `common` is, on entry, a number of leading bytes the
+/// caller knows the two to share (0 when it knows none) and, on return, the length of their common
+/// prefix: a descent uses it to skip the prefix its bounds already share with the key.
+using text_compare = int (*)(std::string_view key, const char *text, size_t &common);
 
 /// Byte-wise order with bytes taken as unsigned, a proper prefix first (the C library's strcmp order).
-int compare_text(std::string_view key, const char *text);
+int compare_text(std::string_view key, const char *text, size_t &common);
+inline int compare_text(std::string_view key, const char *text)
+{
+    size_t common = 0;
+    return compare_text(key, text, common);
+}
 
 /// Outcome of one lookup-or-insert in the tree.
 struct tree_search {
