@@ -4,35 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scoped_environment.h"
+
 #include <cstdlib>
 #include <optional>
 
 namespace {
-
-// Sets or removes an environment variable for one test and puts the old state back afterwards.
-class scoped_environment {
-public:
-    scoped_environment(const char *name, const char *value) : name_(name)
-    {
-        if (const char *old = std::getenv(name))
-            old_ = old;
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~scoped_environment()
-    {
-        if (old_)
-            setenv(name_.c_str(), old_->c_str(), 1);
-        else
-            unsetenv(name_.c_str());
-    }
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
 
 class ReportOptions : public testing::Test {
 protected:
