@@ -533,6 +533,13 @@ TEST_F(ReportHeader, DdtFileIsLoadedWithTheControlKeyAndItsTrailerReplacesTheRes
     }
 }
 
+TEST_F(ReportHeader, ResultsMustCarryTheDdtTrailerSignatureOnceThereIsOne)
+{
+    write("signed.ddt", types_text + "0_ENCRYPTION_KEY R2 0_END\n");
+    ASSERT_EQ(read_tdc("E97 K1\nE99 " + path("signed.ddt") + "\n"), "");
+    EXPECT_EQ(read_results(RIO_CHANNEL, "E97 R2\nE97 R2\nE97 K1\n"), rio_mismatch);
+}
+
 TEST_F(ReportHeader, DdtFileBeforeTheControlKeyDoesNotMatch)
 {
     write("types.ddt", types_text + "0_END\n");
@@ -692,6 +699,14 @@ TEST_F(ReportHeader, ResultsCommentsFollowTheTdcCommentOwnerFromAnOperationLine)
     EXPECT_EQ(notes_of(header()->results[2]), "C:rio2 note");
     EXPECT_EQ(notes_of(second->results[0]), "");
     EXPECT_EQ(notes_of(first->results[0]), "C:tdc note");
+}
+
+TEST_F(ReportHeader, AnOperationLineWithoutTdcServiceKeepsTheHeaderAsOwner)
+{
+    ASSERT_EQ(read_tdc("C1 tdc note\n"), "");
+    EXPECT_EQ(read_results(RIO_CHANNEL, "O1 announced\nC0 after\n"), "");
+    EXPECT_EQ(cursors.comment_owners[1], header());
+    EXPECT_EQ(notes_of(header()->results[1]), "C:after");
 }
 
 TEST_F(ReportHeader, ShortResultsLinesAreReportedAndSkipped)
