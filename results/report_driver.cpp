@@ -1,16 +1,20 @@
 #include "results/report_driver.h"
 
 #include "files/fiofic.h"
+#include "results/report_header.h"
 
-#include <string>
+driver_state run_state;
 
-// Until the readers of the test description and the results exist, the run walks both files to their
-// end, so that every channel behaviour is exercised, and writes an empty report.
-void run_per_test_driver(bool, int, symbol)
+void reset_driver_state() { run_state = driver_state(); }
+
+void run_per_test_driver(bool two_executions, int results_mode, symbol postpro_options)
 {
-    std::string line;
-    while (next_line(TDC_CHANNEL, line) != 0) {
-    }
-    while (next_line(RIO_CHANNEL, line) != 0) {
-    }
+    run_state.two_executions = two_executions;
+    run_state.results_mode = results_mode;
+    // The files are read strictly in this order: the RIO header is checked against the key the TDC
+    // header (or the DDT file it names) gave.
+    read_tdc_header(postpro_options);
+    read_results_header(RIO_CHANNEL);
+    if (two_executions)
+        read_results_header(RIO2_CHANNEL);
 }
