@@ -6,8 +6,8 @@
 namespace {
 
 // A test description and a results file that hold nothing a reader could object to.
-const std::string minimal_tdc = "* generated\nH1 header\n";
-const std::string minimal_rio = "H1 results\n";
+const std::string minimal_tdc = "* generated\nH0 2026-12-18 10:00:00\n";
+const std::string minimal_rio = "H0 2026-12-18 10:05:00\n";
 
 std::string summary_clean() { return "Kovrin-I-ENDNOENWR,  End of execution with 0 error and 0 warning\n"; }
 

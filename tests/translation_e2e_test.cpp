@@ -14,7 +14,7 @@ const std::string installation = "KOVRINDIR=" QUELT_TEST_DATA "/installation";
 TEST(TranslationEndToEnd, OnlyTheTranslatedMessageChanges)
 {
     scratch_dir dir;
-    dir.write("run.tdc", "H1\n");
+    dir.write("run.tdc", "H0 2026-12-18 10:00:00\n");
     const run_result french = run_queltpostpro(dir, {"run", "out"}, {installation, "LANG=fr_FR.UTF-8"});
     EXPECT_EQ(french.standard_error, banner_line + copyright_line
                   + "Kovrin-E-IMPOUVFIC,  Impossible d'ouvrir le fichier run.rio\n"
@@ -67,7 +67,7 @@ TEST(TranslationEndToEnd, FileSearchAndInstallationOrderDecideWhichTranslationAn
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         scratch_dir dir;
-        dir.write("run.tdc", "H1\n");
+        dir.write("run.tdc", "H0 2026-12-18 10:00:00\n");
         const run_result result
             = run_queltpostpro(dir, {"run", "out"}, {installation_with(dir, c.files), "LANG=fr_FR.UTF-8"});
         EXPECT_EQ(result.standard_error, banner_line + copyright_line + c.expected
