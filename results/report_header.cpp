@@ -31,27 +31,6 @@ bool take_word(std::string &remainder, std::string &word)
     return true;
 }
 
-// The C library's atoi (leading white space, a sign, digits, 0 without any), saturating instead of
-// overflowing: the number only selects a table entry, and a huge one must stay outside the table.
-std::int32_t atoi_like(std::string_view text)
-{
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > INT_MAX) {
-            value = INT_MAX;
-            break;
-        }
-    }
-    return std::int32_t(negative ? -value : value);
-}
-
 // The languages the test compiler knows; anything else is kept but reported.
 bool known_language(std::string_view word)
 {
@@ -303,7 +282,7 @@ void read_include_entry(std::string_view line)
     const std::string_view number = rest.substr(0, next_blank);
     const std::string_view file = next_blank == std::string_view::npos ? std::string_view() : rest.substr(next_blank + 1);
     // The report writer names include files by these numbers; one outside the table cannot be named.
-    if (!set_include_entry(atoi_like(number), intern(file)))
+    if (!set_include_entry(leading_integer(number), intern(file)))
         msg_warning("DEBORDCASE", "set_include_entry");
 }
 

@@ -7,6 +7,7 @@
 #include "types/ddt_build.h"
 #include "types/ddt_grammar.h"
 #include "types/ddt_scanner.h"
+#include "types/mstrin.h"
 
 #include <algorithm>
 #include <array>
@@ -150,20 +151,7 @@ ddt_chain chain_append(ddt_chain chain, ddt_node *node)
     return chain;
 }
 
-std::int32_t ddt_number(std::string_view text)
-{
-    size_t at = 0;
-    bool negative = false;
-    if (at < text.size() && (text[at] == '-' || text[at] == '+'))
-        negative = text[at++] == '-';
-    // Accumulated as a negative number so that the lowest value is reached exactly; past the limit
-    // the digits only keep it there.
-    constexpr std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
-    std::int64_t value = 0;
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
-        value = std::max(lowest, value * 10 - (text[at] - '0'));
-    return clamp_to_int32(negative ? value : -value);
-}
+std::int32_t ddt_number(std::string_view text) { return leading_integer(text); }
 
 std::int32_t ddt_number(const ddt_node *token) { return ddt_number(symbol_text(token->name)); }
 

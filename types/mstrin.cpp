@@ -214,3 +214,22 @@ std::string &copy_text(std::string &destination, std::string_view source)
     destination.assign(source);
     return destination;
 }
+
+int leading_integer(std::string_view text)
+{
+    size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r')))
+        ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+'))
+        negative = text[at++] == '-';
+    // Accumulated as a negative number so that the lowest value is reached exactly; past the limit the
+    // digits only keep it there.
+    constexpr std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
+    std::int64_t value = 0;
+    for (; at < text.size() && is_digit(text[at]); ++at)
+        value = std::max(lowest, value * 10 - (text[at] - '0'));
+    if (!negative)
+        value = std::min<std::int64_t>(-value, std::numeric_limits<std::int32_t>::max());
+    return int(value);
+}

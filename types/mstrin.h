@@ -42,6 +42,11 @@ void to_upper(std::string &text);
 /// wrapping without a report.
 int text_to_int(std::string_view text);
 
+/// The number at the start of `text` as the C library's atoi reads it: leading white space, an
+/// optional sign, then the digits up to the first other character ("12_5" gives 12, "3.7" gives 3,
+/// "x" gives 0). Values beyond 32 bits stop at the nearest limit instead of overflowing. Never reports.
+int leading_integer(std::string_view text);
+
 /// The real value of the text's first word and in `digit_count` the number of digits after its decimal
 /// separator ("." or ","); a hexadecimal word (as for text_to_int) gives a count of 0. A second
 /// separator starts the fraction again while the count goes on, so "1.2.3" gives 12.3 with count 2.

@@ -355,3 +355,28 @@ TEST(TextHelpers, CopyText)
 }
 
 } // namespace
+
+TEST(TextHelpers, LeadingIntegerReadsLikeAtoiAndStopsAtTheLimits)
+{
+    const struct {
+        const char *text;
+        int expected;
+    } cases[] = {
+        {"12_5", 12},
+        {"3.7", 3},
+        {"x", 0},
+        {"", 0},
+        {"  \t-42 rest", -42},
+        {"+7", 7},
+        {"- 7", 0},
+        {"2147483647", 2147483647},
+        {"2147483648", 2147483647},
+        {"99999999999999999999999", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"-99999999999999999999999", -2147483647 - 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(leading_integer(c.text), c.expected);
+    }
+}
