@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/text_lines.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -111,18 +113,6 @@ std::string lines_of(const std::vector<std::string> &lines)
     for (const std::string &line : lines)
         text += line + "\n";
     return text;
-}
-
-int lines_with_prefix(const std::string &text, const std::string &prefix)
-{
-    int count = 0;
-    for (size_t start = 0; start < text.size();) {
-        if (text.compare(start, prefix.size(), prefix) == 0)
-            ++count;
-        const size_t end = text.find('\n', start);
-        start = end == std::string::npos ? text.size() : end + 1;
-    }
-    return count;
 }
 
 // Channels, tables, cursors, numbering and the header state are process-wide: every test starts from

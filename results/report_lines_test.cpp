@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/text_lines.h"
+
 #include <climits>
 #include <string>
 #include <vector>
@@ -45,18 +47,6 @@ struct step {
     std::string messages = {};
     bool stub_block = false;
 };
-
-int lines_with_prefix(const std::string &text, const std::string &prefix)
-{
-    int count = 0;
-    for (size_t start = 0; start < text.size();) {
-        if (text.compare(start, prefix.size(), prefix) == 0)
-            ++count;
-        const size_t end = text.find('\n', start);
-        start = end == std::string::npos ? text.size() : end + 1;
-    }
-    return count;
-}
 
 // The numbering is process-wide: every test starts from a fresh state.
 class LineKinds : public testing::Test {
