@@ -41,6 +41,13 @@ void register_messages(std::string_view unit)
     }
 }
 
+void register_catalogue()
+{
+    register_messages("modbas");
+    register_messages("bibli");
+    register_messages("postpro");
+}
+
 std::optional<QString> catalogue_lookup(std::string_view code)
 {
     const auto found = catalogue().constFind(QString::fromLatin1(code.data(), qsizetype(code.size())));

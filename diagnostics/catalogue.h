@@ -25,6 +25,10 @@ std::span<const message_record> postpro_messages();
 /// A second call for the same unit, or an unknown unit name, does nothing.
 void register_messages(std::string_view unit);
 
+/// Registers the three units in their order: "modbas", "bibli", "postpro" (a code in two units keeps
+/// the text of the later one). Call after the translations are installed.
+void register_catalogue();
+
 /// The text registered for `code` (exact, case-sensitive), or none.
 std::optional<QString> catalogue_lookup(std::string_view code);
 

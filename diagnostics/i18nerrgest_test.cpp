@@ -11,9 +11,7 @@ class MessageLine : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        register_messages("modbas");
-        register_messages("bibli");
-        register_messages("postpro");
+        register_catalogue();
     }
 };
 

@@ -25,8 +25,7 @@ std::string read_file(const std::string &path)
 // Writes report lines that are still pending in the handle's buffer, then faults.
 [[noreturn]] void write_then_fault(const std::string &path, int lines)
 {
-    register_messages("modbas");
-    register_messages("bibli");
+    register_catalogue();
     install_memory_fault_handler();
     text_file *report = open_write(path);
     for (int i = 0; i < lines; ++i)

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "support/report_usage.h"
 #include "support/scoped_environment.h"
 
 #include <algorithm>
@@ -38,20 +39,6 @@ const std::map<int, std::string> message_texts = {
 
 const std::string message_head = "Varnel(R) Kovrin Suite Command analysis : ";
 
-// The report generator's usage as printed: the XT line is gone.
-const std::string report_usage = "\nUsage queltpostpro:\n"
-                                 "\t<RIO_file_root>\n"
-                                 "\t<RO_file>\n"
-                                 "\t[-RA[=<TEST|COLLAPSE|ERROR>]]\n"
-                                 "\t[-VA[=<EVAL|NOEVAL|COMBINED>]]\n"
-                                 "\t[-LE[=<GB|FA|FR>]]\n"
-                                 "\t[-COMPARE[=<STRICT>]]\n"
-                                 "\t[-RO|-NORO]\n"
-                                 "\t[-ROD|-NOROD]\n"
-                                 "\t[-PORTRAIT|-NOPORTRAIT]\n"
-                                 "\t[-LANDSCAPE|-NOLANDSCAPE]\n"
-                                 "\t[-CIO=<coverage_file>]\n"
-                                 "\t[-STUDIO_LOG=<studio_log_file>]\n";
 
 // The small table's usage holds its hidden line in the middle.
 const std::string small_usage_given = "\nUsage small:\n\t<input>\n\t[-XT=<x>[,x]]\n\t[-RO|-NORO]\n";

@@ -63,9 +63,7 @@ void run_report_generator(int argc, char **argv)
 
     load_translations({QStringLiteral("kovident_"), QStringLiteral("modbas_"), QStringLiteral("bibli_"),
                        QStringLiteral("postpro_"), QStringLiteral("cab_")});
-    register_messages("modbas");
-    register_messages("bibli");
-    register_messages("postpro");
+    register_catalogue();
     install_memory_exhaustion_report();
     install_memory_fault_handler();
 

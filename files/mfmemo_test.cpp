@@ -14,9 +14,7 @@ class CheckedMemory : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        register_messages("modbas");
-        register_messages("bibli");
-        register_messages("postpro");
+        register_catalogue();
     }
 };
 

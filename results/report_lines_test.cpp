@@ -53,9 +53,7 @@ class LineKinds : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        register_messages("modbas");
-        register_messages("bibli");
-        register_messages("postpro");
+        register_catalogue();
     }
 
     void SetUp() override { reset_line_numbering(); }

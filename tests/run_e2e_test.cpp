@@ -1,4 +1,5 @@
 // Whole runs of the built program: console lines byte for byte, exit status and the files written.
+#include "support/report_usage.h"
 #include "support/run_binary.h"
 
 #include <gtest/gtest.h>
@@ -110,18 +111,6 @@ TEST(RunEndToEnd, ReportNameLosesOnlyAnExactTrailingRoOrRod)
     }
 }
 
-namespace {
-
-std::string usage_text()
-{
-    return "\nUsage queltpostpro:\n\t<RIO_file_root>\n\t<RO_file>\n\t[-RA[=<TEST|COLLAPSE|ERROR>]]\n"
-           "\t[-VA[=<EVAL|NOEVAL|COMBINED>]]\n\t[-LE[=<GB|FA|FR>]]\n\t[-COMPARE[=<STRICT>]]\n\t[-RO|-NORO]\n"
-           "\t[-ROD|-NOROD]\n\t[-PORTRAIT|-NOPORTRAIT]\n\t[-LANDSCAPE|-NOLANDSCAPE]\n\t[-CIO=<coverage_file>]\n"
-           "\t[-STUDIO_LOG=<studio_log_file>]\n\n";
-}
-
-} // namespace
-
 TEST(RunEndToEnd, RefusedCommandLinePrintsOneDecoderLineTheUsageAndCmdfatale)
 {
     const struct {
@@ -142,7 +131,7 @@ TEST(RunEndToEnd, RefusedCommandLinePrintsOneDecoderLineTheUsageAndCmdfatale)
         dir.write("run.rio", minimal_rio);
         const run_result result = run_queltpostpro(dir, c.arguments, {plain_installation(dir)});
         EXPECT_EQ(result.standard_error, banner_line + copyright_line + "Varnel(R) Kovrin Suite Command analysis : "
-                      + c.decoder_line + usage_text() + "Kovrin-F-CMDFATALE,  Wrong command line \n");
+                      + c.decoder_line + report_usage + "\n" + "Kovrin-F-CMDFATALE,  Wrong command line \n");
         EXPECT_EQ(result.status, 7);
         EXPECT_EQ(dir.files(), (std::vector<std::string>{"run.rio", "run.tdc"}));
     }

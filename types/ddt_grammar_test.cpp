@@ -133,9 +133,7 @@ class DdtGrammar : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        register_messages("modbas");
-        register_messages("bibli");
-        register_messages("postpro");
+        register_catalogue();
     }
 };
 

@@ -29,9 +29,7 @@ class DdtScanner : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        register_messages("modbas");
-        register_messages("bibli");
-        register_messages("postpro");
+        register_catalogue();
     }
 };
 
