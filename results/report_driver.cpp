@@ -3,10 +3,6 @@
 #include "files/fiofic.h"
 #include "results/report_header.h"
 
-driver_state run_state;
-
-void reset_driver_state() { run_state = driver_state(); }
-
 void run_per_test_driver(bool two_executions, int results_mode, symbol postpro_options)
 {
     run_state.two_executions = two_executions;

@@ -31,13 +31,6 @@ void reset_header_state();
 /// any "O" line.
 void read_tdc_header(symbol postpro_options);
 
-/// Loads the MDT file `name` on channel 8: the stub call table loses its rows, the stub table its stubs;
-/// "M" lines add stubs, "V" lines (short form) parameters of the last stub, "E12" ... "E17" lines fill the
-/// position table. A file that cannot be opened ends the run (IMPOUVFIC), and so does an "E97" line
-/// whose text differs from the TDC control key (fatal STXERRTDC). A "V" line before any "M" line is the
-/// warning STXERRTDC with the line and is ignored.
-void load_mdt(symbol name);
-
 /// Reads the header of the results file on `channel` (1 RIO, 2 RIO2): the lines before the first line
 /// starting with "R" or "T", or all of them. Each line read clears the no-result-since-TDC flag. "H0"
 /// gives the header's rio_date or rio2_date, "O" makes the channel's comment owner the TDC's, "C" lines

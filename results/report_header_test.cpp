@@ -5,6 +5,8 @@
 #include "diagnostics/i18nerrgest.h"
 #include "files/fiofic.h"
 #include "results/report_driver.h"
+#include "results/report_mdt.h"
+#include "results/report_run_state.h"
 #include "results/report_tables.h"
 #include "results/report_test_support.h"
 #include "types/ddt.h"

@@ -6,8 +6,6 @@
 #include <array>
 #include <memory>
 
-reader_cursors cursors;
-
 namespace {
 
 std::vector<report_node *> stubs;
@@ -283,7 +281,6 @@ const insert_entry *insert_entry_at(std::int32_t index)
     return index >= 0 && index < insert_entry_count() ? &inserts[std::size_t(index)] : nullptr;
 }
 
-void reset_reader_cursors() { cursors = reader_cursors{}; }
 
 void reset_report_tables()
 {

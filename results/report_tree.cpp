@@ -57,7 +57,7 @@ template <class Node> Node *tail_of(const node_list<Node> &list)
 
 } // namespace
 
-report_node *create_report_node(std::int32_t kind)
+report_node *create_report_node(report_kind kind)
 {
     report_node *node = report_free_list;
     if (node != nullptr) {
@@ -72,46 +72,45 @@ report_node *create_report_node(std::int32_t kind)
     switch (kind) {
     case N_HEADER:
         node->header.all_correct = 1;
-        break;
+        return node;
     case N_SERVICE:
         node->service.ptu_position = unset;
         node->service.all_correct = 1;
-        break;
+        return node;
     case N_TEST:
         node->test.ptu_position = unset;
         node->test.duration[0] = -1.0;
         node->test.duration[1] = -1.0;
         node->test.empty = 1;
         node->test.correct = 1;
-        break;
+        return node;
     case N_ELEMENT:
         node->element.ptu_position = unset;
-        break;
+        return node;
     case N_ENVIRON:
         node->environment.ptu_position = unset;
-        break;
+        return node;
     case N_STUB:
         node->stub.ptu_position = unset;
-        break;
+        return node;
     case N_VARLINE:
         node->varline.type_index = UNSET_POS;
         node->varline.ptu_position = unset;
         node->varline.number = UNSET_POS;
         node->varline.unreached = 1;
-        break;
+        return node;
     case N_COMMENT:
     case N_STUBCAL:
     case N_FREEDR:
     case N_REPEAT:
-        break;
-    default:
-        msg_warning("DEBORDCASE", "create_report_node");
-        break;
+        return node;
     }
+    // A kind outside the enumeration: the node keeps it and the common fields only.
+    msg_warning("DEBORDCASE", "create_report_node");
     return node;
 }
 
-rio_node *create_rio_node(std::int32_t nature)
+rio_node *create_rio_node(rio_nature nature)
 {
     rio_node *node = rio_free_list;
     if (node != nullptr) {
@@ -129,28 +128,30 @@ rio_node *create_rio_node(std::int32_t nature)
     switch (nature) {
     case N_RIO_ARRAY_DESC:
         node->writer_mark = 1;
-        break;
+        return node;
     case N_RIO_ARRAY_ELEM:
         // Sized by the largest dimension count the type table holds now, so that every element of
         // every array of the run has room for all of its indices.
         node->indices.assign(std::size_t(std::max<std::int32_t>(1, max_array_dims)), 0);
-        break;
+        return node;
     case N_RIO_EXCEPTION:
         node->code = -1;
         node->exec_code[0] = -1;
         node->exec_code[1] = -1;
-        break;
+        return node;
     case N_RIO_COMMENT:
     case N_RIO_REQUIREMENT:
     case N_RIO_TERMINAL:
     case N_RIO_RECORD:
     case N_RIO_OPT:
     case N_RIO_REPEAT:
-        break;
-    default:
-        msg_warning("DEBORDCASE", "create_rio_node");
+        return node;
+    case N_RIO_FREED:
         break;
     }
+    // The released mark, or a nature outside the enumeration: the node keeps it and the common fields
+    // only.
+    msg_warning("DEBORDCASE", "create_rio_node");
     return node;
 }
 

@@ -163,7 +163,7 @@ struct report_node {
     report_node *next;
     report_node *parent;
     symbol name;
-    std::int32_t kind;
+    report_kind kind;
     /// 0: comments and requirements of the TDC; 1 and 2: comments and exceptions of executions 1 and 2.
     node_list<rio_node> results[3];
 
@@ -198,7 +198,7 @@ struct rio_node {
     rio_node *next;
     rio_node *parent; ///< the enclosing value node inside a value tree
     ddt_node *type;   ///< the type descriptor a value node was built from; null for other natures
-    std::int32_t nature;
+    rio_nature nature;
     std::int32_t key; ///< parameter position of a stub parameter tree; executions of a family record
 
     // N_RIO_COMMENT, N_RIO_REQUIREMENT, N_RIO_EXCEPTION (element records only)
@@ -235,13 +235,13 @@ struct rio_node {
 /// position unset; N_VARLINE type_index, position and number UNSET_POS, unreached 1; everything else 0.
 /// A kind outside N_HEADER ... N_REPEAT is reported (warning DEBORDCASE "create_report_node") and the
 /// node is still returned, with its kind and the common fields only.
-report_node *create_report_node(std::int32_t kind);
+report_node *create_report_node(report_kind kind);
 
 /// A result node of `nature`, built the same way: N_RIO_ARRAY_DESC writer_mark 1; N_RIO_ARRAY_ELEM
 /// max(1, max_array_dims) zero indices; N_RIO_EXCEPTION code and both exec_code -1; everything else 0.
 /// N_RIO_FREED or a nature outside N_RIO_COMMENT ... N_RIO_EXCEPTION is reported (warning DEBORDCASE
 /// "create_rio_node") and the node is still returned, with its nature and the common fields only.
-rio_node *create_rio_node(std::int32_t nature);
+rio_node *create_rio_node(rio_nature nature);
 
 /// Puts the node on its free list with kind N_FREEDR (nature N_RIO_FREED); its children are not
 /// released and its `next` is reused for the free list, so unlink it first. A null node or a node that

@@ -183,7 +183,7 @@ rio_node *soiled_rio_node()
 }
 
 struct report_defaults_case {
-    std::int32_t kind;
+    report_kind kind;
     void (*defaults)(report_node &);
 };
 
@@ -246,7 +246,7 @@ TEST(ReportTree, EveryKindStartsWithItsDefaultsAlsoOnAReleasedNode)
 
 TEST(ReportTree, UnknownKindIsReportedAndStillGivesANode)
 {
-    for (std::int32_t kind : {11, 42, -1}) {
+    for (report_kind kind : {report_kind(11), report_kind(42), report_kind(-1)}) {
         SCOPED_TRACE(kind);
         report_node *node = nullptr;
         EXPECT_EQ(console_of([&] { node = create_report_node(kind); }), "Kovrin-W-DEBORDCASE,   create_report_node\n");
@@ -283,7 +283,7 @@ TEST(ReportTree, ReleaseMarksTheNodeAndRefusesNullAndSecondRelease)
 TEST(ReportTree, EveryNatureStartsWithItsDefaultsAlsoOnAReleasedNode)
 {
     struct {
-        std::int32_t nature;
+        rio_nature nature;
         void (*defaults)(rio_node &);
     } const cases[] = {
         {N_RIO_COMMENT, [](rio_node &) {}},
@@ -334,7 +334,7 @@ TEST(ReportTree, ElementIndexSlotsFollowTheLargestDimensionCount)
 
 TEST(ReportTree, ReleasedAndUnknownNaturesAreReportedAndStillGiveANode)
 {
-    for (std::int32_t nature : {std::int32_t(N_RIO_FREED), 10, -1}) {
+    for (rio_nature nature : {N_RIO_FREED, rio_nature(10), rio_nature(-1)}) {
         SCOPED_TRACE(nature);
         rio_node *node = nullptr;
         EXPECT_EQ(console_of([&] { node = create_rio_node(nature); }), "Kovrin-W-DEBORDCASE,   create_rio_node\n");

@@ -87,7 +87,7 @@ private:
         ddt_node *shape = resolve_shape(type);
         if (shape == nullptr)
             return nullptr;
-        std::int32_t nature = N_RIO_TERMINAL;
+        rio_nature nature = N_RIO_TERMINAL;
         if (shape->kind == N__RECORD)
             nature = N_RIO_RECORD;
         else if (shape->kind == N__ARRAY)

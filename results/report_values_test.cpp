@@ -523,7 +523,7 @@ struct sample_test {
 
     ~sample_test() { release_report_tree(test); }
 
-    static report_node *add(node_list<report_node> &list, std::int32_t kind)
+    static report_node *add(node_list<report_node> &list, report_kind kind)
     {
         report_node *node = create_report_node(kind);
         append_node(list, node);
@@ -566,7 +566,7 @@ TEST(ReportValues, VariableSearchTakesElementsInOrderAndOwnVariablesBeforeEnviro
 TEST(ReportValues, VariableSearchReportsNodesThatHoldNoVariables)
 {
     const struct {
-        std::int32_t kind;
+        report_kind kind;
         const char *console;
     } cases[] = {
         {N_COMMENT, ""},
@@ -576,7 +576,7 @@ TEST(ReportValues, VariableSearchReportsNodesThatHoldNoVariables)
         {N_STUB, "Kovrin-W-INTERNERR,   search_varline_in_current_test\n"},
         {N_STUBCAL, "Kovrin-W-INTERNERR,   search_varline_in_current_test\n"},
         {N_FREEDR, "Kovrin-W-INTERNERR,   search_varline_in_current_test\n"},
-        {11, "Kovrin-W-DEBORCASE,  CASE overflow in the module search_varline_in_current_test\n"},
+        {report_kind(11), "Kovrin-W-DEBORCASE,  CASE overflow in the module search_varline_in_current_test\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.kind);
