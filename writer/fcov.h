@@ -1,0 +1,26 @@
+// The coverage file of -CIO: its groups of lines, written into the report as "KL" records and asked
+// whether a name is covered.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+/// Names the coverage file (empty: none). The run driver calls it with the -CIO value before the
+/// report is written; the file itself is read at the first need.
+void set_coverage_file(const std::string &name);
+
+/// Reads the coverage file into the group list, once. Without a file the list stays empty. A file that
+/// cannot be opened ends the run (fatal IMPOUVFIC "CIO").
+void load_coverage();
+
+/// Writes the first not yet emitted group of `kind` ('G', 'O' or 'T') and `key` as "KL" lines of the
+/// report; nothing when there is none.
+void emit_coverage_group(char kind, std::int32_t key);
+
+/// 1 when the first group of `kind` and `key` (emitted or not) has a text line that, after its leading
+/// blanks, equals `name`; 0 otherwise, and when there is no such group.
+[[nodiscard]] int coverage_lists(char kind, std::int32_t key, std::string_view name);
+
+/// Forgets the groups and the file name: not loaded again. Open for the unit tests.
+void reset_coverage();
