@@ -1,8 +1,7 @@
 #include "diagnostics/i18nerrgest.h"
 
 #include "diagnostics/catalogue.h"
-#include "files/fiofic.h"
-#include "files/giofic.h"
+#include "diagnostics/exit_actions.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -110,7 +109,7 @@ void report_terminal_message(msg_level level, std::string_view code, const QStri
 {
     if (!terminating) {
         terminating = true;
-        close_channels_for_exit();
+        run_exit_actions(EXIT_CLOSE_FILES);
     }
     write_console(build_message_line(level_tag(level), code, QString(), argument));
     terminate_process(level == LEVEL_FATAL ? 7 : 9);
@@ -132,7 +131,7 @@ void terminate_process(int status)
 {
     // Static destructors are skipped on purpose: the process may end from deep inside a reader, with the
     // results tree and the translators still in use, so only the streams are flushed.
-    flush_pending_output();
+    run_exit_actions(EXIT_FLUSH_STREAMS);
     std::fflush(nullptr);
     std::_Exit(status);
 }

@@ -1,5 +1,6 @@
 #include "files/fiofic.h"
 
+#include "diagnostics/exit_actions.h"
 #include "files/giofic.h"
 #include "files/msystm.h"
 #include "types/mstrin.h"
@@ -50,6 +51,10 @@ void clear_look_ahead(channel &ch)
     ch.look_ahead.clear();
     ch.look_ahead_set = false;
 }
+
+// A fatal or system report closes the channels before it ends the process, so that what the report
+// file holds so far reaches the disk.
+[[maybe_unused]] const bool closes_at_exit = register_exit_action(EXIT_CLOSE_FILES, close_channels_for_exit);
 
 } // namespace
 

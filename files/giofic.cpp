@@ -1,5 +1,6 @@
 #include "files/giofic.h"
 
+#include "diagnostics/exit_actions.h"
 #include "diagnostics/ferror.h"
 
 #include <algorithm>
@@ -126,6 +127,9 @@ bool refill(text_file *file)
     }
     return true;
 }
+
+// Every end of the process through the diagnostics writes out what the buffered writers still hold.
+[[maybe_unused]] const bool flushes_at_exit = register_exit_action(EXIT_FLUSH_STREAMS, flush_pending_output);
 
 } // namespace
 

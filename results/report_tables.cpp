@@ -61,7 +61,12 @@ void release_value_tree(rio_node *root)
         case N_RIO_ARRAY_ELEM:
             pending.push_back(node->value);
             break;
-        default:
+        case N_RIO_COMMENT:
+        case N_RIO_REQUIREMENT:
+        case N_RIO_OPT:
+        case N_RIO_FREED:
+        case N_RIO_REPEAT:
+        case N_RIO_EXCEPTION:
             break;
         }
         // The children were collected first: releasing reuses `next`.

@@ -29,7 +29,7 @@ public:
     hand_made_types &operator=(const hand_made_types &) = delete;
 
     /// A new descriptor of `kind` named `name`, not in the table.
-    ddt_node *make(std::int32_t kind, const char *name = "")
+    ddt_node *make(ddt_kind kind, const char *name = "")
     {
         nodes.push_back(ddt_node{});
         ddt_node *node = &nodes.back();
@@ -50,13 +50,13 @@ public:
     }
 
     /// A descriptor of `kind` entered as type `number`.
-    ddt_node *type(std::int32_t number, std::int32_t kind, const char *name = "")
+    ddt_node *type(std::int32_t number, ddt_kind kind, const char *name = "")
     {
         return enter(number, make(kind, name));
     }
 
     /// An N__FIELD (or other component) descriptor naming type `number`, appended to `list`.
-    ddt_node *component(ddt_node *&list, std::int32_t kind, std::int32_t number, const char *name = "")
+    ddt_node *component(ddt_node *&list, ddt_kind kind, std::int32_t number, const char *name = "")
     {
         ddt_node *node = make(kind, name);
         node->type_number = number;

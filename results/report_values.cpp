@@ -53,10 +53,15 @@ ddt_node *resolve_shape(ddt_node *type)
     case N__LEXNODE:
         report_copy_tdc("INTERNERR");
         return nullptr;
-    default:
-        report_copy_tdc("DEBORDCASE");
-        return nullptr;
+    case N__DERIVED_TYPE:
+    case N__INT32_VALUE:
+    case N__FIELD:
+    case N__VARIANT:
+        break;
     }
+    // Components, choices and kinds outside the enumeration have no value of their own.
+    report_copy_tdc("DEBORDCASE");
+    return nullptr;
 }
 
 // A record or array value whose children are still to be built.
@@ -187,7 +192,14 @@ private:
         case N_RIO_FREED:
             msg_warning("INTERNERR", "copy_rio_tree_into_rio");
             return nullptr;
-        default:
+        case N_RIO_COMMENT:
+        case N_RIO_REQUIREMENT:
+        case N_RIO_REPEAT:
+        case N_RIO_EXCEPTION:
+            msg_warning("DEBORDCASE", "copy_rio_tree_into_rio");
+            return nullptr;
+        }
+        if (source->nature > N_RIO_EXCEPTION || source->nature < N_RIO_COMMENT) {
             msg_warning("DEBORDCASE", "copy_rio_tree_into_rio");
             return nullptr;
         }
@@ -361,10 +373,9 @@ report_node *search_varline_in_current_test(std::int32_t number, report_node *no
     case N_FREEDR:
         msg_warning("INTERNERR", "search_varline_in_current_test");
         return nullptr;
-    default:
-        msg_warning("DEBORCASE", "search_varline_in_current_test");
-        return nullptr;
     }
+    msg_warning("DEBORCASE", "search_varline_in_current_test");
+    return nullptr;
 }
 
 // The hinted search walks the variables of a regular test (elements holding variables and environments

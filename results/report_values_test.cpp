@@ -22,7 +22,7 @@ struct value_tree_case {
     const char *console;
 };
 
-ddt_node *terminal_of(hand_made_types &t, std::int32_t kind) { return t.make(kind, "T"); }
+ddt_node *terminal_of(hand_made_types &t, ddt_kind kind) { return t.make(kind, "T"); }
 
 // Type 1 Int, type 2 Flt: the terminals the composite cases name.
 void enter_terminals(hand_made_types &t)
@@ -139,8 +139,8 @@ const value_tree_case value_tree_cases[] = {
      "-", internerr_copy},
     {"int32 value", [](hand_made_types &t) { return t.make(N__INT32_VALUE); }, "-", debordcase_copy},
     {"variant", [](hand_made_types &t) { return t.make(N__VARIANT); }, "-", debordcase_copy},
-    {"kind 21", [](hand_made_types &t) { return t.make(21); }, "-", debordcase_copy},
-    {"kind -1", [](hand_made_types &t) { return t.make(-1); }, "-", debordcase_copy},
+    {"kind 21", [](hand_made_types &t) { return t.make(ddt_kind(21)); }, "-", debordcase_copy},
+    {"kind -1", [](hand_made_types &t) { return t.make(ddt_kind(-1)); }, "-", debordcase_copy},
     {"null descriptor", [](hand_made_types &) -> ddt_node * { return nullptr; }, "-", ""},
     {"derived from a missing type", [](hand_made_types &t) { return derived_from(t, 7); }, "-", ""},
     // Types that contain themselves have no finite value: they are refused instead of expanded.

@@ -77,7 +77,7 @@ std::int32_t clamp_to_int32(std::int64_t v)
 
 ddt_node *ddt_type(std::int32_t n) { return n >= 0 && n < type_table_size ? type_table[n] : nullptr; }
 
-ddt_node *create_ddt_node(std::int32_t kind)
+ddt_node *create_ddt_node(ddt_kind kind)
 {
     ddt_node *node = pool;
     if (node != nullptr) {

@@ -42,7 +42,7 @@ struct ddt_index_cell {
 struct ddt_node {
     symbol name;     ///< the token's text; a registered type's name; a component's name
     ddt_node *next;  ///< link in whatever list holds the node
-    std::int32_t kind;
+    ddt_kind kind;
 
     // N__INT_TYPE: the range, a list of two value nodes (low bound, then high bound), or null.
     ddt_node *range;
@@ -94,7 +94,7 @@ ddt_node *ddt_type(std::int32_t n);
 
 /// A node of `kind` from the pool (the most recently released one) or newly allocated: name and next
 /// null, every payload member zero.
-ddt_node *create_ddt_node(std::int32_t kind);
+ddt_node *create_ddt_node(ddt_kind kind);
 
 /// Returns `node` to the pool (kind N__FREED); its children are not released. A null node, a node
 /// already in the pool or the pool's head is refused with the warning ERRINTFCT "destroy_ddt_node".

@@ -48,7 +48,7 @@ void release(ddt_node *node) { destroy_ddt_node(node); }
 
 ddt_chain first_of(ddt_node *node) { return chain_append(ddt_chain{}, node); }
 
-ddt_node *turn_into(ddt_node *node, std::int32_t kind)
+ddt_node *turn_into(ddt_node *node, ddt_kind kind)
 {
     node->kind = kind;
     return node;
