@@ -43,28 +43,6 @@ constexpr const char *decoder_messages[] = {
 };
 constexpr int message_count = int(sizeof decoder_messages / sizeof decoder_messages[0]);
 
-enum : int {
-    MSG_VALUE_TOO_SMALL = 0,
-    MSG_VALUE_TOO_LARGE = 1,
-    MSG_LENGTH_TOO_SMALL = 2,
-    MSG_LENGTH_TOO_LARGE = 3,
-    MSG_TOO_MANY_ARGUMENTS = 4,
-    MSG_LIST_FORBIDDEN_ARGUMENT = 5,
-    MSG_UNKNOWN_OPTION = 6,
-    MSG_INVALID_CHARACTER = 7,
-    MSG_USED_TWICE = 8,
-    MSG_MANDATORY_ARGUMENT = 9,
-    MSG_NO_ARGUMENT = 10,
-    MSG_LIST_FORBIDDEN_OPTION = 11,
-    MSG_ARGUMENT_MISSING = 12,
-    MSG_AMBIGUOUS_OPTION = 13,
-    MSG_UNKNOWN_VALUE = 14,
-    MSG_AMBIGUOUS_VALUE = 15,
-    MSG_FILE_NOT_FOUND = 17,
-    MSG_COMMAND_ANALYSIS = 19,
-    MSG_BAD_OPTION_NAME = 20,
-};
-
 constexpr char value_separator = '=';
 constexpr char list_separator = ',';
 constexpr char escape_character = '\\';
@@ -90,7 +68,7 @@ QString decoder_message(int index)
     return translate("CAB", decoder_messages[index]);
 }
 
-QString message_head(int index)
+QString message_head(decoder_message_number index)
 {
     return translate("CAB", table_in_use.product_name.c_str()) + u' ' + decoder_message(MSG_COMMAND_ANALYSIS)
         + QStringLiteral(" : ") + decoder_message(index);
@@ -364,7 +342,8 @@ long long integer_value(const std::string &piece, char type)
 
 // A value matches a permitted name when it begins with the whole of it ("TESTX" is "TEST") or is an
 // abbreviation of it; otherwise as for option words.
-int match_permitted_value(std::vector<permitted_value> &permitted, std::string_view text, std::string &stored)
+std::optional<decoder_message_number> match_permitted_value(std::vector<permitted_value> &permitted, std::string_view text,
+                                                     std::string &stored)
 {
     best_match<permitted_value> best;
     for (int column = 0; column < name_column_count && !best.exact; ++column) {
@@ -380,12 +359,12 @@ int match_permitted_value(std::vector<permitted_value> &permitted, std::string_v
         return MSG_AMBIGUOUS_VALUE;
     best.candidate->used = true;
     stored = best.candidate->names[english_column];
-    return -1;
+    return std::nullopt;
 }
 
-// Converts one value piece and appends it to the descriptor's values. Returns the failing message's
-// index, or -1.
-int convert_piece(parameter_descriptor &parameter, std::vector<permitted_value> *permitted, std::string_view piece)
+// Converts one value piece and appends it to the descriptor's values. Returns the failing message, or
+// none.
+std::optional<decoder_message_number> convert_piece(parameter_descriptor &parameter, std::vector<permitted_value> *permitted, std::string_view piece)
 {
     if (parameter.type == 'C') {
         // The length is that of the piece as written, escapes included.
@@ -397,13 +376,12 @@ int convert_piece(parameter_descriptor &parameter, std::vector<permitted_value> 
         std::string text = unescape_commas(piece);
         if (permitted != nullptr && !permitted->empty()) {
             std::string stored;
-            const int failure = match_permitted_value(*permitted, text, stored);
-            if (failure >= 0)
+            if (const std::optional<decoder_message_number> failure = match_permitted_value(*permitted, text, stored))
                 return failure;
             text = stored;
         }
         parameter.values.push_back(std::move(text));
-        return -1;
+        return std::nullopt;
     }
     const long long value = integer_value(std::string(piece), parameter.type);
     if (value < parameter.minimum)
@@ -411,16 +389,15 @@ int convert_piece(parameter_descriptor &parameter, std::vector<permitted_value> 
     if (value > parameter.maximum)
         return MSG_VALUE_TOO_LARGE;
     parameter.values.push_back(std::to_string(value));
-    return -1;
+    return std::nullopt;
 }
 
 // Converts every piece of `text`; on failure prints the message with the piece and returns false.
 bool convert_value(parameter_descriptor &parameter, std::vector<permitted_value> *permitted, std::string_view text)
 {
     for (const std::string_view piece : list_pieces(text)) {
-        const int failure = convert_piece(parameter, permitted, piece);
-        if (failure >= 0) {
-            print_command_message(failure, piece);
+        if (const std::optional<decoder_message_number> failure = convert_piece(parameter, permitted, piece)) {
+            print_command_message(*failure, piece);
             return false;
         }
     }
@@ -583,7 +560,7 @@ std::optional<std::string> parameter_value(int parameter, int n)
     return nth_value(table_in_use.parameters[size_t(parameter) - 1].values, n);
 }
 
-void print_command_message(int index, std::optional<std::string_view> offending)
+void print_command_message(decoder_message_number index, std::optional<std::string_view> offending)
 {
     QString text = message_head(index);
     if (offending) {

@@ -54,6 +54,31 @@ struct option_descriptor {
     std::vector<permitted_value> permitted_values;
 };
 
+/// The decoder's messages by number; 16 has never had a text, and 18 (no memory left) is kept for the
+/// translators but never printed.
+enum decoder_message_number : int {
+    MSG_VALUE_TOO_SMALL = 0,
+    MSG_VALUE_TOO_LARGE = 1,
+    MSG_LENGTH_TOO_SMALL = 2,
+    MSG_LENGTH_TOO_LARGE = 3,
+    MSG_TOO_MANY_ARGUMENTS = 4,
+    MSG_LIST_FORBIDDEN_ARGUMENT = 5,
+    MSG_UNKNOWN_OPTION = 6,
+    MSG_INVALID_CHARACTER = 7,
+    MSG_USED_TWICE = 8,
+    MSG_MANDATORY_ARGUMENT = 9,
+    MSG_NO_ARGUMENT = 10,
+    MSG_LIST_FORBIDDEN_OPTION = 11,
+    MSG_ARGUMENT_MISSING = 12,
+    MSG_AMBIGUOUS_OPTION = 13,
+    MSG_UNKNOWN_VALUE = 14,
+    MSG_AMBIGUOUS_VALUE = 15,
+    MSG_FILE_NOT_FOUND = 17,
+    MSG_NO_MEMORY = 18,
+    MSG_COMMAND_ANALYSIS = 19,
+    MSG_BAD_OPTION_NAME = 20,
+};
+
 /// A tool's command-line vocabulary.
 struct command_table {
     std::vector<parameter_descriptor> parameters;
@@ -77,20 +102,20 @@ const command_table &command_table_in_use();
 /// every descriptor holds its state and values, defaults included. Returns -1 on the first mistake,
 /// after printing one message and the usage on standard error; later arguments are not looked at.
 /// Option files ("@name", "-option=name", "/OPTION=name") are only ever read.
-int decode_command_line(int argc, char **argv);
+[[nodiscard]] int decode_command_line(int argc, char **argv);
 
 /// 0 when the option named `name` (English column) was not given, positive when its state is +1,
-/// negative when it is -1. An unknown name prints message 20 with the name and answers 0.
-int option_state(std::string_view name);
+/// negative when it is -1. An unknown name prints MSG_BAD_OPTION_NAME with the name and answers 0.
+[[nodiscard]] int option_state(std::string_view name);
 
 /// The n-th value (n = 1 for the first) of the option named `name`, or none. An unknown name prints
-/// message 20 with the name and answers none.
-std::optional<std::string> option_value(std::string_view name, int n);
+/// MSG_BAD_OPTION_NAME with the name and answers none.
+[[nodiscard]] std::optional<std::string> option_value(std::string_view name, int n);
 
 /// The n-th value of the `parameter`-th positional parameter (both counted from 1), or none.
-std::optional<std::string> parameter_value(int parameter, int n);
+[[nodiscard]] std::optional<std::string> parameter_value(int parameter, int n);
 
-/// Prints decoder message `index` (0 to 20) on standard error: product name, "Command analysis : ",
+/// Prints decoder message `index` on standard error: product name, "Command analysis : ",
 /// the message, a blank and `offending` when given, then the usage without its hidden lines and a
-/// newline. Message 20 goes without the usage.
-void print_command_message(int index, std::optional<std::string_view> offending);
+/// newline. MSG_BAD_OPTION_NAME goes without the usage.
+void print_command_message(decoder_message_number index, std::optional<std::string_view> offending);

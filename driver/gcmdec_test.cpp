@@ -372,8 +372,8 @@ TEST(CommandDecoder, PrintsMessagesWithoutDecoding)
 {
     set_command_table(report_command_table());
     testing::internal::CaptureStderr();
-    print_command_message(7, std::string_view("ROX"));
-    print_command_message(12, std::nullopt);
+    print_command_message(MSG_INVALID_CHARACTER, std::string_view("ROX"));
+    print_command_message(MSG_ARGUMENT_MISSING, std::nullopt);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               printed_message(7, "ROX", report_usage) + message_head + "Argument missing," + report_usage + "\n");
 }
