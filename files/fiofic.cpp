@@ -3,10 +3,8 @@
 #include "diagnostics/exit_actions.h"
 #include "files/giofic.h"
 #include "files/msystm.h"
-#include "types/mstrin.h"
 
 #include <array>
-#include <cctype>
 
 namespace {
 
@@ -133,13 +131,12 @@ char peek_char(int number)
     return ch->look_ahead[0];
 }
 
-int peek_number(int number)
+const std::string *look_ahead_line(int number)
 {
-    channel *ch = channel_at(number);
-    if (ch == nullptr || !ch->look_ahead_set || ch->look_ahead.size() < 2
-        || !std::isdigit(static_cast<unsigned char>(ch->look_ahead[1])))
-        return -1;
-    return text_to_int(ch->look_ahead.c_str() + 1);
+    const channel *ch = channel_at(number);
+    if (ch == nullptr || !ch->look_ahead_set)
+        return nullptr;
+    return &ch->look_ahead;
 }
 
 void write_channel_line(int number, const std::string &text)

@@ -30,9 +30,9 @@ int next_line(int channel, std::string &out);
 /// the file or for an empty line.
 char peek_char(int channel);
 
-/// The number written after the first character of the look-ahead line, or -1 when there is no
-/// look-ahead line or its second character is not a digit. Does not read.
-int peek_number(int channel);
+/// The look-ahead line as read so far (the next physical line), or null when none has been read into
+/// the look-ahead or the channel does not exist. Does not read.
+[[nodiscard]] const std::string *look_ahead_line(int channel);
 
 /// Appends `text` and a newline to the channel's file; nothing when the channel has no file.
 void write_channel_line(int channel, const std::string &text);

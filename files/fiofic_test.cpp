@@ -1,5 +1,6 @@
 // The line reader: continuation joining, comment and foreign-record dropping, look-ahead and peeks.
 #include "files/fiofic.h"
+#include "results/report_lines.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // The line reader of a results channel on arbitrary bytes: continuation joining, the foreign-record
 // filter and the look-ahead, driven by a mix of peeks and reads chosen by the input itself.
 #include "files/fiofic.h"
+#include "results/report_lines.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,9 +2,11 @@
 
 #include "diagnostics/ferror.h"
 #include "diagnostics/i18nutil.h"
+#include "files/fiofic.h"
 #include "types/mstrin.h"
 
 #include <array>
+#include <cctype>
 #include <climits>
 
 namespace {
@@ -315,3 +317,12 @@ int line_counter(numbering_context context) { return numbering.contexts[context]
 int rio_test_base() { return numbering.test_base; }
 
 void set_rio_test_base(int base) { numbering.test_base = base; }
+
+int peek_number(int channel)
+{
+    const std::string *line = look_ahead_line(channel);
+    if (line == nullptr || line->size() < 2 || !std::isdigit(static_cast<unsigned char>((*line)[1])))
+        return -1;
+    // Read as a C text: the number ends at a NUL byte like at any other character that is not a digit.
+    return text_to_int(line->c_str() + 1);
+}

@@ -79,6 +79,11 @@ struct classified_line {
 /// STXERRTDC (error) for a TDC line without the rest its kind needs. Any byte text is accepted.
 classified_line classify_line(std::string_view line, numbering_context context);
 
+/// The number written after the first character of the look-ahead line of `channel` (read as
+/// text_to_int reads it), or -1 when there is no look-ahead line or its second character is not a
+/// digit. Does not read.
+[[nodiscard]] int peek_number(int channel);
+
 /// Sets the whole numbering state back to its start: counters, saved counters, stub-block flag, stub
 /// count, RIO test base and reset-pending flag all 0. The run never calls it; tests do.
 void reset_line_numbering();

@@ -6,6 +6,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 bash "$root/scripts/install-deps.sh"
 
+echo "== include direction"
+bash "$root/scripts/check-layering.sh"
+
 echo "== normal build"
 bash "$root/scripts/build.sh" "$root/build/normal" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-Werror
 ctest --test-dir "$root/build/normal" --output-on-failure -j "$jobs"

@@ -1,0 +1,2 @@
+// Tests may include whatever they exercise.
+#include "writer/line_writer.h"
