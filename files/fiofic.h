@@ -24,7 +24,7 @@ int open_channel(const std::string &root, int channel);
 
 /// Delivers the next logical line (a line and its "&" continuations joined) into `out`: 1, or 0 at
 /// the end of the file with `out` empty. A joined line has no length bound: it grows as needed.
-int next_line(int channel, std::string &out);
+[[nodiscard]] int next_line(int channel, std::string &out);
 
 /// First character of the next physical line (read into the look-ahead if needed), or 0 at the end of
 /// the file or for an empty line.

@@ -259,7 +259,8 @@ void read_position_entry(std::string_view line, line_kind kind)
         msg_error("STXERRTDC", line);
     const std::int32_t a = text_to_int(trim(first));
     const std::int32_t b = text_to_int(pair);
-    set_position_entry(std::int32_t(kind - NN_POSPTU) + 2, {a, b});
+    // The six kinds give entries 2 ... 7, always inside the table.
+    (void)set_position_entry(std::int32_t(kind - NN_POSPTU) + 2, {a, b});
 }
 
 void read_insert_entry(std::string_view line)

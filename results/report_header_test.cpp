@@ -312,7 +312,7 @@ TEST_F(ReportHeader, TheHeaderIsMadeFirstAndReadingStopsBeforeTheFirstTest)
 {
     const symbol options = intern("stack out -RA=TEST");
     // Left over from an earlier state: the header reader starts the position table afresh.
-    set_position_entry(2, {5, 5});
+    ASSERT_TRUE(set_position_entry(2, {5, 5}));
     EXPECT_EQ(read_tdc("* compiled test description\nE0 title\nC1 note\nT12 Push\nB13\n", options), "");
     ASSERT_NE(header(), nullptr);
     EXPECT_EQ(header()->kind, N_HEADER);

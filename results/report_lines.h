@@ -77,7 +77,7 @@ struct classified_line {
 /// and never stop the classification: INCLIGTDC for an unknown first character, STXERRTDC (warning)
 /// for a missing digit, an "M" line outside the MDT and RIO contexts or a line out of sequence, and
 /// STXERRTDC (error) for a TDC line without the rest its kind needs. Any byte text is accepted.
-classified_line classify_line(std::string_view line, numbering_context context);
+[[nodiscard]] classified_line classify_line(std::string_view line, numbering_context context);
 
 /// The number written after the first character of the look-ahead line of `channel` (read as
 /// text_to_int reads it), or -1 when there is no look-ahead line or its second character is not a

@@ -17,14 +17,14 @@ void clear_stub_table();
 /// stub becomes the first stub number.
 void add_stub(report_node *stub, std::int32_t line_number);
 
-std::int32_t stub_count();
-std::int32_t first_stub_number();
+[[nodiscard]] std::int32_t stub_count();
+[[nodiscard]] std::int32_t first_stub_number();
 
 /// Entry `index` (0 for the first stub), or null outside 0 ... stub_count() - 1.
-report_node *stub_at(std::int32_t index);
+[[nodiscard]] report_node *stub_at(std::int32_t index);
 
 /// The entry index that stub number `stub_number` designates, or -1 when it designates none.
-std::int32_t stub_index(std::int32_t stub_number);
+[[nodiscard]] std::int32_t stub_index(std::int32_t stub_number);
 
 // ---- Stub call table: row r collects the stub results of element r + 1 of the current execution.
 
@@ -45,7 +45,7 @@ struct stub_call_row {
 };
 
 /// Row `row`, or null when it does not exist or lies outside 0 ... STUB_CALL_ROWS - 1.
-stub_call_row *stub_call_table_row(std::int32_t row);
+[[nodiscard]] stub_call_row *stub_call_table_row(std::int32_t row);
 
 /// Row `row`, made when missing: every cell zero and empty, one per stub, `closed` 0, chained between
 /// its existing neighbours. Rows are kept for the rest of the run. A row outside 0 ... STUB_CALL_ROWS - 1
@@ -54,7 +54,7 @@ stub_call_row *stub_call_table_row(std::int32_t row);
 stub_call_row *make_stub_call_row(std::int32_t row);
 
 /// The cell of stub entry `index` in `row`, or null for a null row or an index outside its cells.
-stub_call_cell *stub_call_cell_at(stub_call_row *row, std::int32_t index);
+[[nodiscard]] stub_call_cell *stub_call_cell_at(stub_call_row *row, std::int32_t index);
 
 /// The clearing at each new element: every existing row gets zero counts, verdicts, expected counts and
 /// range flags, `closed` 0 and empty call lists, whose N_STUBCAL nodes are released with their parameter
@@ -82,10 +82,10 @@ constexpr std::int32_t POSITION_TABLE_SIZE = 8;
 void reset_position_table();
 
 /// Sets entry `index`; false (nothing set) outside 0 ... POSITION_TABLE_SIZE - 1.
-bool set_position_entry(std::int32_t index, ptu_position position);
+[[nodiscard]] bool set_position_entry(std::int32_t index, ptu_position position);
 
 /// Entry `index`; (UNSET_POS, UNSET_POS) outside the table.
-ptu_position position_entry(std::int32_t index);
+[[nodiscard]] ptu_position position_entry(std::int32_t index);
 
 // ---- Include table: file names by include number 0 ... 999, and the highest number stored.
 
@@ -93,13 +93,13 @@ constexpr std::int32_t INCLUDE_TABLE_SIZE = 1000;
 
 /// Stores `file` as entry `number`. A number outside 0 ... INCLUDE_TABLE_SIZE - 1 is refused (false):
 /// nothing is stored and the highest number does not change; the caller reports it.
-bool set_include_entry(std::int32_t number, symbol file);
+[[nodiscard]] bool set_include_entry(std::int32_t number, symbol file);
 
 /// Entry `number`, null when it has no text or lies outside the table.
-symbol include_entry(std::int32_t number);
+[[nodiscard]] symbol include_entry(std::int32_t number);
 
 /// The highest number stored so far, -1 while the table is empty.
-std::int32_t include_highest_number();
+[[nodiscard]] std::int32_t include_highest_number();
 
 // ---- Insert table: entries of three texts appended by "I" lines.
 
@@ -111,12 +111,12 @@ struct insert_entry {
 
 /// Appends an entry; when the table already holds INSERT_TABLE_SIZE entries the entry is refused
 /// (false) and the caller reports it.
-bool add_insert_entry(symbol first, symbol second, symbol third);
+[[nodiscard]] bool add_insert_entry(symbol first, symbol second, symbol third);
 
-std::int32_t insert_entry_count();
+[[nodiscard]] std::int32_t insert_entry_count();
 
 /// Entry `index` in order of arrival, or null outside 0 ... insert_entry_count() - 1.
-const insert_entry *insert_entry_at(std::int32_t index);
+[[nodiscard]] const insert_entry *insert_entry_at(std::int32_t index);
 
 /// A run's starting state for all of the above: no stubs, no rows, positions -1, empty include and
 /// insert tables, cursors at their starting values. Of the tree only the stub calls held by the rows

@@ -235,13 +235,13 @@ struct rio_node {
 /// position unset; N_VARLINE type_index, position and number UNSET_POS, unreached 1; everything else 0.
 /// A kind outside N_HEADER ... N_REPEAT is reported (warning DEBORDCASE "create_report_node") and the
 /// node is still returned, with its kind and the common fields only.
-report_node *create_report_node(report_kind kind);
+[[nodiscard]] report_node *create_report_node(report_kind kind);
 
 /// A result node of `nature`, built the same way: N_RIO_ARRAY_DESC writer_mark 1; N_RIO_ARRAY_ELEM
 /// max(1, max_array_dims) zero indices; N_RIO_EXCEPTION code and both exec_code -1; everything else 0.
 /// N_RIO_FREED or a nature outside N_RIO_COMMENT ... N_RIO_EXCEPTION is reported (warning DEBORDCASE
 /// "create_rio_node") and the node is still returned, with its nature and the common fields only.
-rio_node *create_rio_node(rio_nature nature);
+[[nodiscard]] rio_node *create_rio_node(rio_nature nature);
 
 /// Puts the node on its free list with kind N_FREEDR (nature N_RIO_FREED); its children are not
 /// released and its `next` is reused for the free list, so unlink it first. A null node or a node that
@@ -251,8 +251,8 @@ void destroy_report_node(report_node *node);
 void destroy_rio_node(rio_node *node);
 
 /// Number of nodes waiting on each free list.
-std::size_t free_report_node_count();
-std::size_t free_rio_node_count();
+[[nodiscard]] std::size_t free_report_node_count();
+[[nodiscard]] std::size_t free_rio_node_count();
 
 /// Appends `node` (and whatever is chained behind it) at the end of `list`. A null node changes nothing.
 /// The node must not be in the list already.
@@ -266,11 +266,11 @@ void insert_by_key(node_list<rio_node> &list, rio_node *node);
 /// The first node with `key` in a list kept in ascending `key` order, or null. `predecessor` (when given)
 /// receives the node before the one found; when none is found, the last node whose key is smaller (the
 /// node to insert after), null for the front. Constant time when the key is above the last one.
-rio_node *find_by_key(const node_list<rio_node> &list, std::int32_t key, rio_node **predecessor);
+[[nodiscard]] rio_node *find_by_key(const node_list<rio_node> &list, std::int32_t key, rio_node **predecessor);
 
 /// The k-th node of the list counting from 1, or null when the list is shorter or k is below 1.
-report_node *kth_node(const node_list<report_node> &list, std::int32_t k);
-rio_node *kth_node(const node_list<rio_node> &list, std::int32_t k);
+[[nodiscard]] report_node *kth_node(const node_list<report_node> &list, std::int32_t k);
+[[nodiscard]] rio_node *kth_node(const node_list<rio_node> &list, std::int32_t k);
 
 /// Appends a folded execution named `exec_name` to the test's collapsed list and counts it.
 void append_collapsed_record(report_node *test, symbol exec_name);

@@ -90,11 +90,11 @@ extern std::int32_t variant_table_size;
 extern std::int32_t max_array_dims;
 
 /// The type node of type number `n`, or null when there is none (also for numbers outside the table).
-ddt_node *ddt_type(std::int32_t n);
+[[nodiscard]] ddt_node *ddt_type(std::int32_t n);
 
 /// A node of `kind` from the pool (the most recently released one) or newly allocated: name and next
 /// null, every payload member zero.
-ddt_node *create_ddt_node(ddt_kind kind);
+[[nodiscard]] ddt_node *create_ddt_node(ddt_kind kind);
 
 /// Returns `node` to the pool (kind N__FREED); its children are not released. A null node, a node
 /// already in the pool or the pool's head is refused with the warning ERRINTFCT "destroy_ddt_node".

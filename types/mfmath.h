@@ -77,7 +77,7 @@ void mul_small_pint(pint &r, const pint &a, std::int32_t n);
 void div_euclid_pint(pint &quotient, const pint &a, std::int32_t divisor, std::int32_t &remainder);
 
 /// 1 if a > b, -1 if a < b, 0 if equal, as signed numbers.
-int compare_pint(const pint &a, const pint &b);
+[[nodiscard]] int compare_pint(const pint &a, const pint &b);
 
 /// r = base^n by n successive `mul_pint` steps from 1 (each may report OVERFLOW); n <= 0 gives 1. The
 /// steps stop early once nothing can change any more (r became 0, or base is 1 or -1).
@@ -104,7 +104,7 @@ void sub_preal(preal &r, const preal &a, const preal &b);
 void scale_preal(preal &r, std::int32_t k);
 
 /// Negative, zero or positive as a < b, a = b, a > b (on normalised copies); only the sign has meaning.
-int compare_preal(const preal &a, const preal &b);
+[[nodiscard]] int compare_preal(const preal &a, const preal &b);
 
 /// r = the value of a decimal text: digits, optionally "." and digits, optionally "e" or "E", an
 /// optional "+" or "-" and digits; the first character that does not fit ends the number and the rest
@@ -114,7 +114,7 @@ int compare_preal(const preal &a, const preal &b);
 void preal_from_text(preal &r, std::string_view text);
 
 /// The signed decimal text of x ("-15"), for messages and tests.
-std::string pint_to_text(const pint &x);
+[[nodiscard]] std::string pint_to_text(const pint &x);
 
 /// The value of r in scientific notation ("1.23e2" for 123, "-5e-1", "0" for a zero mantissa), the
 /// fraction of the mantissa rounded to `fraction_digits` decimals with trailing zeros dropped. For

@@ -12,16 +12,16 @@ constexpr size_t text_work_max = 24576;
 /// Blanks are the space and the tab character, nothing else; texts are plain bytes.
 
 /// The source without leading and trailing blanks. A text of blanks only gives the empty text.
-std::string trim(std::string_view source);
+[[nodiscard]] std::string trim(std::string_view source);
 
 /// At most `length` characters of `source` from position `start` (1 for the first character); copying
 /// also stops at the end of the source. Positions before the first character hold nothing, so a start
 /// below 1 only shortens the piece, and a start behind the end or a length below 1 gives the empty text.
-std::string substring(std::string_view source, int start, int length);
+[[nodiscard]] std::string substring(std::string_view source, int start, int length);
 
 /// 0-based position of the first occurrence of `pattern` in `text`, or -1. An empty pattern is found at
 /// 0 in a non-empty text; nothing is found in an empty text.
-int find_text(std::string_view text, std::string_view pattern);
+[[nodiscard]] int find_text(std::string_view text, std::string_view pattern);
 
 /// 1 when `separator` occurs: `before` gets the text up to its first occurrence, `after` the rest
 /// behind it. 0 otherwise: `before` empty, `after` the whole source. The separator itself belongs to
@@ -40,18 +40,18 @@ void to_upper(std::string &text);
 /// The integer of the text's first word: hexadecimal when its last character is "H" or "h", decimal
 /// otherwise; the first character that is not a digit of the base ends the number. 32-bit arithmetic,
 /// wrapping without a report.
-int text_to_int(std::string_view text);
+[[nodiscard]] int text_to_int(std::string_view text);
 
 /// The number at the start of `text` as the C library's atoi reads it: leading white space, an
 /// optional sign, then the digits up to the first other character ("12_5" gives 12, "3.7" gives 3,
 /// "x" gives 0). Values beyond 32 bits stop at the nearest limit instead of overflowing. Never reports.
-int leading_integer(std::string_view text);
+[[nodiscard]] int leading_integer(std::string_view text);
 
 /// The real value of the text's first word and in `digit_count` the number of digits after its decimal
 /// separator ("." or ","); a hexadecimal word (as for text_to_int) gives a count of 0. A second
 /// separator starts the fraction again while the count goes on, so "1.2.3" gives 12.3 with count 2.
 /// TRFSTRINT as for text_to_int.
-double text_to_real(std::string_view text, int &digit_count);
+[[nodiscard]] double text_to_real(std::string_view text, int &digit_count);
 
 /// Copies the texts one after the other into `destination` (xstrcpy) or behind its current contents
 /// (xstrcat), at most text_work_max characters in all; longer results are cut without a report, and a

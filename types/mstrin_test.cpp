@@ -265,15 +265,15 @@ TEST(TextHelpers, NumberConversionsStopTheRunOnAWordWithoutLeadingDigit)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.text));
-        EXPECT_EXIT(text_to_int(c.text), testing::ExitedWithCode(9), c.message);
+        EXPECT_EXIT((void)text_to_int(c.text), testing::ExitedWithCode(9), c.message);
         int count = 0;
-        EXPECT_EXIT(text_to_real(c.text, count), testing::ExitedWithCode(9), c.message);
+        EXPECT_EXIT((void)text_to_real(c.text, count), testing::ExitedWithCode(9), c.message);
     }
 }
 
 TEST(TextHelpers, TextBeyondTheConversionLimitDoesNotCount)
 {
-    EXPECT_EXIT(text_to_int(std::string(text_work_max, ' ') + "5"), testing::ExitedWithCode(9), "TRFSTRINT");
+    EXPECT_EXIT((void)text_to_int(std::string(text_work_max, ' ') + "5"), testing::ExitedWithCode(9), "TRFSTRINT");
 }
 
 TEST(TextHelpers, XstrcpyAndXstrcatJoinTheirTexts)

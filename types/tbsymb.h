@@ -22,11 +22,11 @@ using symbol = const symbol_node *;
 /// may be reused at once. Texts are NUL-terminated in the table: a text is cut at its first NUL byte,
 /// so "ab\0c" and "ab" give the same symbol. Any length is accepted; the empty text has its own
 /// symbol. Never fails: memory exhaustion ends the run (exit status 9).
-symbol intern(std::string_view text);
+[[nodiscard]] symbol intern(std::string_view text);
 
 /// The symbol's NUL-terminated text; a static empty text for a null symbol. Valid until process exit;
 /// it must not be changed.
-const char *symbol_text(symbol s);
+[[nodiscard]] const char *symbol_text(symbol s);
 
 // ---------------------------------------------------------------------------------------------------
 // The table's machinery, open for the unit tests and the benchmark. The program itself uses only

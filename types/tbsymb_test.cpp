@@ -131,7 +131,7 @@ TEST_F(InternTable, TextIsCutAtItsFirstNul)
 TEST_F(InternTable, ProcessTableKeepsItsInvariants)
 {
     for (const std::string &text : numbered_texts(300))
-        intern(text);
+        (void)intern(text);
     for (const std::string &text : numbered_texts(300))
         EXPECT_STREQ(symbol_text(intern(text)), text.c_str());
     expect_consistent(interned_table());
