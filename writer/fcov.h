@@ -10,12 +10,17 @@
 /// report is written; the file itself is read at the first need.
 void set_coverage_file(const std::string &name);
 
-/// Reads the coverage file into the group list, once. Without a file the list stays empty. A file that
-/// cannot be opened ends the run (fatal IMPOUVFIC "CIO").
+/// Reads the coverage file into the group list, once (later calls read nothing). Lines starting with
+/// "G", "O" or "T" (either case) start a group, the O and T ones keyed by the number behind the letter
+/// as "%d" reads it (-1 when there is none); lines starting with a blank or a tab are text lines of the
+/// latest group, without that first character; all other lines are ignored. A line longer than 5,119
+/// characters is read in pieces of that length, each taken as a line of its own. Without a file the
+/// list stays empty. A file that cannot be opened ends the run (fatal IMPOUVFIC "CIO").
 void load_coverage();
 
 /// Writes the first not yet emitted group of `kind` ('G', 'O' or 'T') and `key` as "KL" lines of the
-/// report; nothing when there is none.
+/// report ("KL", a blank, the text), straight to the report's channel between two records, and marks it
+/// emitted; nothing when there is none. Loads the file first when needed.
 void emit_coverage_group(char kind, std::int32_t key);
 
 /// 1 when the first group of `kind` and `key` (emitted or not) has a text line that, after its leading
