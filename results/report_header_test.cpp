@@ -13,11 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scratch_dir.h"
 #include "support/text_lines.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -124,15 +123,12 @@ protected:
     // Death tests print straight to standard error, outside console_of.
     static void SetUpTestSuite()
     {
-        for (const char *unit : {"modbas", "bibli", "postpro"})
-            register_messages(unit);
+        register_catalogue();
     }
 
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "report_header_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = scratch.work();
         root = (dir / "run").string();
         reset_all();
     }
@@ -141,8 +137,6 @@ protected:
     {
         release_built_nodes();
         reset_all();
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
     }
 
     static void reset_all()
@@ -187,10 +181,7 @@ protected:
 
     std::string path(const std::string &name) const { return (dir / name).string(); }
 
-    void write(const std::string &name, const std::string &contents) const
-    {
-        std::ofstream(path(name), std::ios::binary) << contents;
-    }
+    void write(const std::string &name, const std::string &contents) const { scratch.write(name, contents); }
 
     void open_file(int channel, const std::string &suffix, const std::string &contents)
     {
@@ -229,6 +220,7 @@ protected:
         return next_line(channel, line) != 0 ? line : "(end)";
     }
 
+    scratch_dir scratch;
     fs::path dir;
     std::string root;
 };
@@ -738,7 +730,7 @@ TEST_F(ReportHeader, DriverReadsTheHeadersInOrderAndStops)
     for (int channel : {TDC_CHANNEL, RIO_CHANNEL, RIO2_CHANNEL})
         ASSERT_EQ(open_channel(root, channel), 1);
     const symbol options = intern("run out -COMPARE");
-    EXPECT_EQ(console_of([&] { run_per_test_driver(true, 2, options); }), rio_mismatch);
+    EXPECT_EQ(console_of([&] { read_run_headers(true, 2, options); }), rio_mismatch);
     EXPECT_EQ(run_state.two_executions, true);
     EXPECT_EQ(run_state.results_mode, 2);
     EXPECT_EQ(fields().postpro_options, options);
@@ -757,7 +749,7 @@ TEST_F(ReportHeader, DriverWithOneExecutionLeavesTheSecondResultsFileAlone)
     write("run.ri2", "H0 two\nE97 K2\n");
     for (int channel : {TDC_CHANNEL, RIO_CHANNEL, RIO2_CHANNEL})
         ASSERT_EQ(open_channel(root, channel), 1);
-    EXPECT_EQ(console_of([] { run_per_test_driver(false, 1, nullptr); }), "");
+    EXPECT_EQ(console_of([] { read_run_headers(false, 1, nullptr); }), "");
     EXPECT_EQ(text_of(fields().rio2_date), "(null)");
     EXPECT_EQ(next_line_of(RIO2_CHANNEL), "H0 two");
 }

@@ -1,11 +1,11 @@
 // Whole runs reading the TDC header with its DDT and MDT files and the RIO and RIO2 headers: console
 // lines byte for byte and exit status. The fixtures are in tests/e2e/header.
+#include "support/file_contents.h"
 #include "support/run_binary.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,19 +13,11 @@ namespace {
 
 const std::filesystem::path fixtures = std::filesystem::path(QUELT_FIXTURES) / "header";
 
-std::string fixture(const std::string &name)
-{
-    std::ifstream in(fixtures / name, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
 // The fixtures `names`, written into the run's directory as the second name of each pair.
 void install(const scratch_dir &dir, const std::vector<std::pair<std::string, std::string>> &names)
 {
     for (const auto &[source, target] : names)
-        dir.write(target, fixture(source));
+        dir.write(target, file_contents(fixtures / source));
 }
 
 const std::string clean_summary = "Kovrin-I-ENDNOENWR,  End of execution with 0 error and 0 warning\n";
@@ -113,7 +105,7 @@ TEST(HeaderEndToEnd, ResultsKeyComesFromTheTypesFileTrailer)
     } cases[] = {
         {"signed.rio", ""},
         // K7 is the TDC's own key, which the trailer replaced.
-        {"match.rio", rio_mismatch},
+        {"signed-tdc-key.rio", rio_mismatch},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.rio);
@@ -130,11 +122,8 @@ TEST(HeaderEndToEnd, BundledExampleRunsWithoutWarning)
     const std::filesystem::path example = std::filesystem::path(QUELT_FIXTURES) / ".." / ".." / "examples" / "stack";
     scratch_dir dir;
     for (const char *name : {"stack.tdc", "stack.rio", "stack.ddt", "stack.mdt"}) {
-        std::ifstream in(example / name, std::ios::binary);
-        ASSERT_TRUE(in) << name;
-        std::ostringstream content;
-        content << in.rdbuf();
-        dir.write(name, content.str());
+        ASSERT_TRUE(std::filesystem::is_regular_file(example / name)) << name;
+        dir.write(name, file_contents(example / name));
     }
     const run_result result = run_queltpostpro(dir, {"stack", "stack_report.rod", "-RA=TEST"}, {plain_installation(dir)});
     EXPECT_EQ(result.standard_error, banner_line + copyright_line + clean_summary);
