@@ -37,9 +37,7 @@ class Catalogue : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        register_messages("modbas");
-        register_messages("bibli");
-        register_messages("postpro");
+        register_catalogue();
     }
 };
 
@@ -172,49 +170,54 @@ TEST_F(Catalogue, WithoutTranslationsEveryTextIsItsSource)
     }
 }
 
-TEST_F(Catalogue, CodesThisToolRaisesHaveTheirTexts)
+// The line each code this tool raises puts on the console, and the category its text is translated in.
+// Most codes take the argument "x.tdc" after an empty location; the summaries take their two counts.
+TEST_F(Catalogue, CodesThisToolRaisesReachTheConsoleWithTheirTexts)
 {
     const struct {
         const char *code;
         const char *category;
-        const char *text;
+        const char *line;
+        const char *first = "";
+        const char *second = "x.tdc";
     } cases[] = {
-        {"CMDFATALE", "Fatal Errors (bibli)", "%1Wrong command line %2"},
-        {"COPYRIGHT", nullptr, "%1%2"},
-        {"DEBORCASE", "Internal Errors (bibli)", "%1CASE overflow in the module %2"},
-        {"ENDERRNWR", "Error-modbas", "End of execution with %1 error(s)"},
-        {"ENDERRWAR", "Error-modbas", "End of execution with %1 error(s) and %2 warning(s)"},
-        {"ENDNOENWR", "Error-modbas", "End of execution with 0 error and 0 warning%1%2"},
-        {"ENDNOEWAR", "Error-modbas", "End of execution with %1%2 warning(s)"},
+        {"CMDFATALE", "Fatal Errors (bibli)", "Wrong command line x.tdc"},
+        {"COPYRIGHT", nullptr, "x.tdc"},
+        {"DEBORCASE", "Internal Errors (bibli)", "CASE overflow in the module x.tdc"},
+        {"ENDERRNWR", "Error-modbas", "End of execution with 4 error(s)", "4", ""},
+        {"ENDERRWAR", "Error-modbas", "End of execution with 1 error(s) and 3 warning(s)", "1", "3"},
+        {"ENDNOENWR", "Error-modbas", "End of execution with 0 error and 0 warning", "", ""},
+        {"ENDNOEWAR", "Error-modbas", "End of execution with 2 warning(s)", "", "2"},
         {"ERRINTERN", "Internal Errors (bibli)",
-         "%1Program shutdown: internal error, contact your software representative %2"},
-        {"ERRINTFCT", "Internal Errors (bibli)", "%1Internal error in the function %2"},
+         "Program shutdown: internal error, contact your software representative x.tdc"},
+        {"ERRINTFCT", "Internal Errors (bibli)", "Internal error in the function x.tdc"},
         {"ERRROOOPT", "Warnings (bibli)",
-         "%1The \"-RO\" option is deprecated, export results in HTML from the \"File/Export\" menu within the "
+         "The \"-RO\" option is deprecated, export results in HTML from the \"File/Export\" menu within the "
          "User Interface. "},
-        {"ILLCHAR", "Error (postpro)", "%1Illegal character : %2"},
-        {"IMPECRFIC", "Fatal Errors (bibli)", "%1Full disk space %2"},
-        {"IMPFERFIC", "Fatal Errors (bibli)", "%1Cannot close the file %2"},
-        {"IMPOUVFIC", "Fatal Errors (bibli)", "%1Cannot open the file %2"},
-        {"INCLIGTDC", "Warnings (bibli)", "%1Inconsistent line in the TDC file %2"},
-        {"LANDPORT", "Warnings (bibli)", "%1The PORTRAIT and LANDSCAPE options are incompatible."},
-        {"LANGINCON", "Fatal Errors (bibli)", "%1Unknown language %2"},
-        {"LETYINCON", "Fatal Errors (bibli)", "%1Unknown value %2 for LE qualifier"},
-        {"NOTSUPPORTED", "Errors (bibli)", "%1Command %2 isn't supported yet"},
-        {"OVERFLOW", "Errors (bibli)", "%1Integer operation overflow %2"},
-        {"RATYINCON", "Fatal Errors (bibli)", "%1Unknown value %2 for RA qualifier"},
-        {"RIOMATCH", "Information (postpro)", "%1TDC and RIO file signatures do not match"},
-        {"STARTEXEC", nullptr, "%1%2"},
-        {"STXERRRIO", "Fatal Errors (bibli)", "%1Syntax error in the file .RIO or .TDC %2"},
-        {"STXERRTDC", "Fatal Errors (bibli)", "%1Syntax error in the file .TDC %2"},
-        {"TEST_ERRO", "Warnings (bibli)", "%1Unit Test Report Generator execution completed with incorrect tests %2"},
-        {"TRFSTRINT", "Internal Errors (bibli)", "%1Cannot convert string %2 into an integer value"},
-        {"VATYINCON", "Fatal Errors (bibli)", "%1Unknown value %2 for EV qualifier"},
-        {"LEXERRDDT", "Fatal Error (postpro)", "%1lexical error : %2"},
+        {"ILLCHAR", "Error (postpro)", "Illegal character : x.tdc"},
+        {"IMPECRFIC", "Fatal Errors (bibli)", "Full disk space x.tdc"},
+        {"IMPFERFIC", "Fatal Errors (bibli)", "Cannot close the file x.tdc"},
+        {"IMPOUVFIC", "Fatal Errors (bibli)", "Cannot open the file x.tdc"},
+        {"INCLIGTDC", "Warnings (bibli)", "Inconsistent line in the TDC file x.tdc"},
+        {"LANDPORT", "Warnings (bibli)", "The PORTRAIT and LANDSCAPE options are incompatible."},
+        {"LANGINCON", "Fatal Errors (bibli)", "Unknown language x.tdc"},
+        {"LETYINCON", "Fatal Errors (bibli)", "Unknown value x.tdc for LE qualifier"},
+        {"NOTSUPPORTED", "Errors (bibli)", "Command x.tdc isn't supported yet"},
+        {"OVERFLOW", "Errors (bibli)", "Integer operation overflow x.tdc"},
+        {"RATYINCON", "Fatal Errors (bibli)", "Unknown value x.tdc for RA qualifier"},
+        {"RIOMATCH", "Information (postpro)", "TDC and RIO file signatures do not match"},
+        {"STARTEXEC", nullptr, "x.tdc"},
+        {"STXERRRIO", "Fatal Errors (bibli)", "Syntax error in the file .RIO or .TDC x.tdc"},
+        {"STXERRTDC", "Fatal Errors (bibli)", "Syntax error in the file .TDC x.tdc"},
+        {"TEST_ERRO", "Warnings (bibli)", "Unit Test Report Generator execution completed with incorrect tests x.tdc"},
+        {"TRFSTRINT", "Internal Errors (bibli)", "Cannot convert string x.tdc into an integer value"},
+        {"VATYINCON", "Fatal Errors (bibli)", "Unknown value x.tdc for EV qualifier"},
+        {"LEXERRDDT", "Fatal Error (postpro)", "lexical error : x.tdc"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(catalogue_lookup(c.code), QString::fromUtf8(c.text));
+        EXPECT_EQ(build_message_line('W', c.code, QString::fromUtf8(c.first), QString::fromUtf8(c.second)),
+                  QByteArray("Kovrin-W-") + c.code + ",  " + c.line + "\n");
         const message_record *record = registered_record(c.code);
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(category_name(record->category), category_name(c.category));
@@ -241,28 +244,6 @@ TEST_F(Catalogue, LookupMatchesTheWholeCodeExactly)
                              "ASYNTAXER", "LEXERRTDC"}) {
         SCOPED_TRACE(code);
         EXPECT_EQ(catalogue_lookup(code), std::nullopt);
-    }
-}
-
-// The leading location marker vanishes and the argument takes the second marker's place; a text
-// without a second marker drops the argument.
-TEST_F(Catalogue, TextsBuildTheirMessageLines)
-{
-    const struct {
-        char tag;
-        const char *code;
-        const char *argument;
-        const char *line;
-    } cases[] = {
-        {'F', "IMPOUVFIC", "run.tdc", "Kovrin-F-IMPOUVFIC,  Cannot open the file run.tdc\n"},
-        {'W', "LANDPORT", "ignored", "Kovrin-W-LANDPORT,  The PORTRAIT and LANDSCAPE options are incompatible.\n"},
-        {'W', "LETYINCON", "XY", "Kovrin-W-LETYINCON,  Unknown value XY for LE qualifier\n"},
-        {'I', "STARTEXEC", "Start of run", "Kovrin-I-STARTEXEC,  Start of run\n"},
-        {'E', "ILLCHAR", "#", "Kovrin-E-ILLCHAR,  Illegal character : #\n"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.code);
-        EXPECT_EQ(build_message_line(c.tag, c.code, QString(), QString::fromUtf8(c.argument)), QByteArray(c.line));
     }
 }
 

@@ -71,13 +71,10 @@ void write_console(const QByteArray &line) { std::fwrite(line.constData(), 1, si
 
 } // namespace
 
-QString message_argument(std::string_view bytes)
+QByteArray build_message_line(char tag, std::string_view code, const QString &first, const QString &second)
 {
-    return QString::fromLocal8Bit(bytes.data(), qsizetype(bytes.size()));
-}
-
-QByteArray build_message_line(char tag, std::string_view code, const QString &a1, const QString &a2)
-{
+    const QString a1 = printable_argument(first);
+    const QString a2 = printable_argument(second);
     const QString code_text = QString::fromLatin1(code.data(), qsizetype(code.size()));
     QString line = QStringLiteral("Kovrin-") + QChar::fromLatin1(tag) + u'-' + code_text + QStringLiteral(",  ");
     if (const std::optional<QString> text = catalogue_lookup(code)) {

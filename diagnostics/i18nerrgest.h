@@ -1,6 +1,8 @@
 // Message reporting by code: the console line, the error and warning counters, the end-of-run summary.
 #pragma once
 
+#include "diagnostics/message_argument.h"
+
 #include <QByteArray>
 #include <QString>
 #include <string_view>
@@ -10,7 +12,7 @@ enum msg_level { LEVEL_INFORMATION, LEVEL_WARNING, LEVEL_ERROR, LEVEL_FATAL, LEV
 /// Builds one console line for `code` at the level with `tag`: the prefix "Kovrin-<tag>-<code>,  ", the
 /// catalogue text with its two lowest place markers replaced by `a1` and `a2` (or " <a2>" for a code
 /// without catalogue entry) and a newline, in the local 8-bit encoding. Nothing in the arguments is
-/// interpreted.
+/// interpreted; each is first made printable (`printable_argument`), so the line is one whole line.
 QByteArray build_message_line(char tag, std::string_view code, const QString &a1, const QString &a2);
 
 /// Reports `code` with `argument` at `level`. Warnings and errors are counted before the line is built.
@@ -18,11 +20,6 @@ QByteArray build_message_line(char tag, std::string_view code, const QString &a1
 /// every stream; they do not return.
 void report_message(msg_level level, std::string_view code, const QString &argument);
 [[noreturn]] void report_terminal_message(msg_level level, std::string_view code, const QString &argument);
-
-/// Decodes a byte-string argument for a message: the bytes are taken in the local 8-bit encoding, so
-/// that a file name comes out on the console exactly as it was given.
-QString message_argument(std::string_view bytes);
-inline QString message_argument(const char *bytes) { return message_argument(std::string_view(bytes)); }
 
 int error_count();
 int warning_count();

@@ -34,6 +34,8 @@ TEST_F(MessageLine, IsBuiltFromPrefixCatalogueTextAndArgument)
         // Markers and percent signs in the argument are written as they are.
         {'W', "IMPOUVFIC", "a%2b%1%%", "Kovrin-W-IMPOUVFIC,  Cannot open the file a%2b%1%%\n"},
         {'I', "STARTEXEC", "Banner 1.0", "Kovrin-I-STARTEXEC,  Banner 1.0\n"},
+        {'W', "LETYINCON", "XY", "Kovrin-W-LETYINCON,  Unknown value XY for LE qualifier\n"},
+        {'E', "ILLCHAR", "#", "Kovrin-E-ILLCHAR,  Illegal character : #\n"},
         // A text without a marker for the argument drops it.
         {'W', "LANDPORT", "ignored", "Kovrin-W-LANDPORT,  The PORTRAIT and LANDSCAPE options are incompatible.\n"},
         // Codes without an entry: the prefix, a blank and the argument.

@@ -1,6 +1,7 @@
 #include "driver/fancmd.h"
 
 #include "diagnostics/i18nerrgest.h"
+#include "driver/argument_vector.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -30,11 +32,8 @@ protected:
     {
         std::vector<std::string> arguments = {"prog", "root", "out.rod"};
         arguments.insert(arguments.end(), options.begin(), options.end());
-        std::vector<char *> argv;
-        for (std::string &argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        decode_report_options(int(arguments.size()), argv.data());
+        argument_vector argv(std::move(arguments));
+        decode_report_options(argv.argc(), argv.argv());
     }
 
     int new_warnings() const { return warning_count() - warnings_before_; }
@@ -191,9 +190,8 @@ TEST(ReportOptionsLanguage, SetsTheDefaultReportLanguage)
 {
     scoped_environment language("QUELTLAN", "fr");
     read_language_setting();
-    std::string program = "prog", root = "root", report = "out";
-    char *argv[] = {program.data(), root.data(), report.data(), nullptr};
-    decode_report_options(3, argv);
+    argument_vector arguments({"prog", "root", "out"});
+    decode_report_options(arguments.argc(), arguments.argv());
     EXPECT_EQ(settings.report_language, 0);
     language_index = 2;
 }

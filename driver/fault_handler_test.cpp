@@ -5,22 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/file_contents.h"
+#include "support/scratch_dir.h"
+
 #include <csignal>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
 #include <unistd.h>
 
 namespace {
-
-std::string read_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 // Writes report lines that are still pending in the handle's buffer, then faults.
 [[noreturn]] void write_then_fault(const std::string &path, int lines)
@@ -43,15 +35,13 @@ TEST(MemoryFaultDeathTest, ReportsInternalErrorAndKeepsTheReportWrittenSoFar)
     } cases[] = {{0}, {3}, {20000}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.lines);
-        const std::string path = (std::filesystem::temp_directory_path()
-                                  / ("queltpostpro-fault-" + std::to_string(getpid()) + ".rod"))
-                                     .string();
+        const scratch_dir scratch;
+        const std::string path = (scratch.work() / "fault.rod").string();
         EXPECT_EXIT(write_then_fault(path, c.lines), testing::ExitedWithCode(9),
                     "(^|\n)Kovrin-S-INTERNERR,   Module SFC\n$");
         std::string expected;
         for (int i = 0; i < c.lines; ++i)
             expected += "NT line " + std::to_string(i) + '\n';
-        EXPECT_EQ(read_file(path), expected);
-        std::remove(path.c_str());
+        EXPECT_EQ(file_contents(path), expected);
     }
 }

@@ -1,6 +1,7 @@
 #include "driver/gcmdec.h"
 
 #include "diagnostics/i18nutil.h"
+#include "diagnostics/message_argument.h"
 
 #include <QByteArray>
 #include <QRegularExpression>
@@ -56,8 +57,6 @@ bool is_variable_name_character(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
-
-QString local_text(std::string_view bytes) { return QString::fromLocal8Bit(bytes.data(), qsizetype(bytes.size())); }
 
 void write_stderr(const QByteArray &bytes) { std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr); }
 
@@ -564,9 +563,11 @@ void print_command_message(decoder_message_number index, std::optional<std::stri
 {
     QString text = message_head(index);
     if (offending) {
-        const QByteArray source = local_text(*offending).toUtf8();
-        // An empty text has nothing to translate: it is printed as it is, after its blank.
-        text += u' ' + (source.isEmpty() ? QString() : translate("Command-line", source.constData()));
+        const QByteArray source = message_argument(*offending).toUtf8();
+        // An empty text has nothing to translate: it is printed as it is, after its blank. The text is
+        // made printable like every message argument, so that a token holding a line end stays on the
+        // message's line.
+        text += u' ' + printable_argument(source.isEmpty() ? QString() : translate("Command-line", source.constData()));
     }
     if (index != MSG_BAD_OPTION_NAME)
         text += printed_usage();

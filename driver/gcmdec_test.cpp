@@ -1,16 +1,16 @@
 #include "driver/gcmdec.h"
 
+#include "driver/argument_vector.h"
 #include "driver/fancmd.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "support/report_usage.h"
+#include "support/scratch_dir.h"
 #include "support/scoped_environment.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 
 namespace {
@@ -115,12 +115,9 @@ struct decoding {
 
 decoding decode(std::vector<std::string> arguments)
 {
-    std::vector<char *> argv;
-    for (std::string &argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    argument_vector argv(std::move(arguments));
     testing::internal::CaptureStderr();
-    const int result = decode_command_line(int(arguments.size()), argv.data());
+    const int result = decode_command_line(argv.argc(), argv.argv());
     return {result, testing::internal::GetCapturedStderr()};
 }
 
@@ -393,12 +390,11 @@ TEST(CommandDecoder, GivenVectorIsLeftUnchanged)
 {
     scoped_environment home("HOME", "h");
     set_command_table(small_table());
-    std::string program = "prog", input = "$HOME";
-    char *argv[] = {program.data(), input.data(), nullptr};
+    argument_vector arguments({"prog", "$HOME"});
     testing::internal::CaptureStderr();
-    ASSERT_EQ(decode_command_line(2, argv), 0);
+    ASSERT_EQ(decode_command_line(arguments.argc(), arguments.argv()), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_STREQ(argv[1], "$HOME");
+    EXPECT_STREQ(arguments.argv()[1], "$HOME");
     EXPECT_EQ(parameter_value(1, 1), "h");
 }
 
@@ -439,16 +435,13 @@ TEST(CommandDecoder, EnvironmentReferences)
 
 class CommandDecoderFiles : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(directory_.isValid()); }
-
     std::string write_file(const char *name, const std::string &contents)
     {
-        const std::string path = directory_.filePath(QString::fromLatin1(name)).toStdString();
-        std::ofstream(path, std::ios::binary) << contents;
-        return path;
+        directory_.write(name, contents);
+        return (directory_.work() / name).string();
     }
 
-    QTemporaryDir directory_;
+    scratch_dir directory_;
 };
 
 TEST_F(CommandDecoderFiles, OptionFileWithCommentLine)
@@ -521,8 +514,8 @@ TEST_F(CommandDecoderFiles, EscapedCommaFromFileReachesTheValue)
 
 TEST_F(CommandDecoderFiles, MissingOptionFile)
 {
-    const std::string missing = directory_.filePath(QStringLiteral("missing")).toStdString();
-    const std::string unreadable = directory_.path().toStdString();
+    const std::string missing = (directory_.work() / "missing").string();
+    const std::string unreadable = directory_.work().string();
     set_command_table(report_command_table());
     for (const auto &[argument, name] : std::vector<std::pair<std::string, std::string>>{
              {"@" + missing, missing}, {"-OPTION=" + missing, missing}, {"@", ""}, {"@" + unreadable, unreadable}}) {

@@ -3,6 +3,7 @@
 #include "diagnostics/catalogue.h"
 #include "diagnostics/ferror.h"
 #include "diagnostics/i18nutil.h"
+#include "driver/argument_vector.h"
 #include "driver/fancmd.h"
 #include "driver/fault_handler.h"
 #include "driver/product.h"
@@ -11,7 +12,9 @@
 #include "files/msystm.h"
 #include "files/giofic.h"
 #include "results/report_driver.h"
+#include "results/report_run_state.h"
 #include "types/tbsymb.h"
+#include "writer/fcov.h"
 #include "writer/line_writer.h"
 
 #include <QCoreApplication>
@@ -50,11 +53,7 @@ void run_report_generator(int argc, char **argv)
 {
     // The arguments as the process received them: the application context may take some of its own.
     const std::vector<std::string> arguments(argv, argv + argc);
-    std::vector<std::string> decoder_arguments = arguments;
-    std::vector<char *> decoder_argv;
-    for (std::string &argument : decoder_arguments)
-        decoder_argv.push_back(argument.data());
-    decoder_argv.push_back(nullptr);
+    argument_vector decoder_arguments(arguments);
 
     static int context_argc = argc;
     static QCoreApplication context(context_argc, argv);
@@ -74,7 +73,7 @@ void run_report_generator(int argc, char **argv)
     if (std::getenv("QUELT_SUPPRESS_COPYRIGHT") == nullptr)
         msg_info("COPYRIGHT", std::string(legal_notice) + " All rights reserved.");
 
-    decode_report_options(argc, decoder_argv.data());
+    decode_report_options(decoder_arguments.argc(), decoder_arguments.argv());
     set_studio_log(settings.studio_log);
     const symbol postpro_options = intern(joined_arguments(arguments));
 
@@ -86,10 +85,12 @@ void run_report_generator(int argc, char **argv)
         close_channel(RIO_CHANNEL, false);
     }
 
+    set_coverage_file(settings.coverage_file);
     set_report_format(REPORT_FORMAT_ROD);
     set_report_two_executions(settings.two_executions);
     open_output_file(strip_report_name(settings.report_name));
 
+    run_state.strict_compare = settings.strict_compare;
     run_per_test_driver(settings.two_executions, settings.results_mode, postpro_options);
 
     close_output_file();

@@ -1,6 +1,7 @@
 #include "files/fiofic.h"
 
 #include "diagnostics/exit_actions.h"
+#include "diagnostics/ferror.h"
 #include "files/giofic.h"
 #include "files/msystm.h"
 
@@ -14,6 +15,7 @@ struct channel {
     std::string name;
     std::string look_ahead;
     bool look_ahead_set = false;
+    bool read_error_reported = false;
 };
 
 std::array<channel, channel_count> channels;
@@ -42,7 +44,23 @@ bool is_foreign_record(int number, const std::string &line)
     return false;
 }
 
-bool read_physical(channel &ch, std::string &out) { return read_physical_line(ch.file, out, physical_line_max); }
+// The channels whose opening is checked (TDC, MDT) cannot go on without their file.
+bool is_checked_channel(int number) { return number == TDC_CHANNEL || number == MDT_CHANNEL; }
+
+// A read error is not the end of the file: it ends the run on a checked channel and is an error,
+// reported once, on the others, whose file then ends there as one that could not be opened.
+bool read_physical(int number, channel &ch, std::string &out)
+{
+    if (read_physical_line(ch.file, out, physical_line_max))
+        return true;
+    if (read_failed(ch.file) && !ch.read_error_reported) {
+        ch.read_error_reported = true;
+        if (is_checked_channel(number))
+            msg_fatal("IMPOUVFIC", ch.name);
+        msg_error("IMPOUVFIC", ch.name);
+    }
+    return false;
+}
 
 void clear_look_ahead(channel &ch)
 {
@@ -72,7 +90,8 @@ int open_channel(const std::string &root, int number)
     else if (number == RIO2_CHANNEL)
         name += rio2_suffix();
     ch->name = name;
-    ch->file = (number == TDC_CHANNEL || number == MDT_CHANNEL) ? open_read_checked(name) : open_read(name);
+    ch->read_error_reported = false;
+    ch->file = is_checked_channel(number) ? open_read_checked(name) : open_read(name);
     if (ch->file == nullptr)
         return 0;
     ch->opened_here = true;
@@ -91,7 +110,7 @@ int next_line(int number, std::string &out)
         out.swap(ch->look_ahead);
     } else {
         for (;;) {
-            if (!read_physical(*ch, out)) {
+            if (!read_physical(number, *ch, out)) {
                 out.clear();
                 return 0;
             }
@@ -103,7 +122,7 @@ int next_line(int number, std::string &out)
         }
     }
     for (;;) {
-        if (!read_physical(*ch, ch->look_ahead)) {
+        if (!read_physical(number, *ch, ch->look_ahead)) {
             ch->look_ahead.clear();
             break;
         }
@@ -125,7 +144,7 @@ char peek_char(int number)
     if (ch == nullptr)
         return 0;
     if (!ch->look_ahead_set)
-        ch->look_ahead_set = read_physical(*ch, ch->look_ahead);
+        ch->look_ahead_set = read_physical(number, *ch, ch->look_ahead);
     if (!ch->look_ahead_set || ch->look_ahead.empty())
         return 0;
     return ch->look_ahead[0];

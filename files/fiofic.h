@@ -22,6 +22,9 @@ constexpr size_t physical_line_max = 24575;
 /// left open and gives 0.
 int open_channel(const std::string &root, int channel);
 
+/// Reading: a read error ends the file. On channels 0 and 8 it is the fatal IMPOUVFIC with the file
+/// name; on the others the error IMPOUVFIC with the name, reported once, and the file reads as ended.
+
 /// Delivers the next logical line (a line and its "&" continuations joined) into `out`: 1, or 0 at
 /// the end of the file with `out` empty. A joined line has no length bound: it grows as needed.
 [[nodiscard]] int next_line(int channel, std::string &out);

@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include "support/scratch_dir.h"
+
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -22,9 +23,7 @@ class LineReader : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "line_reader_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = scratch.work();
         root = (dir / "run").string();
     }
 
@@ -32,8 +31,6 @@ protected:
     {
         for (int channel : {TDC_CHANNEL, RIO_CHANNEL, RIO2_CHANNEL, MDT_CHANNEL})
             close_channel(channel, false);
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
     }
 
     // The file a channel reads for the root.
@@ -67,6 +64,7 @@ protected:
         return all;
     }
 
+    scratch_dir scratch;
     fs::path dir;
     std::string root;
 };

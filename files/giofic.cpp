@@ -21,6 +21,7 @@ struct text_file {
     size_t block_begin = 0;
     size_t block_end = 0;
     bool at_end = false;
+    bool read_error = false; // a read failed: the file reads as ended from there on
     // Writing: complete lines not yet handed to the stream. `pending` is only raised after the bytes
     // of a line are in place, so a signal handler that reads it sees whole lines only.
     std::unique_ptr<char[]> output;
@@ -115,17 +116,33 @@ void add_studio_log_entry(const std::string &created)
         msg_fatal("IMPECRFIC", studio_log);
 }
 
-bool refill(text_file *file)
+// Reads up to `max_bytes` into `buffer`: the count, 0 at the end of the file or after a read error
+// (then `read_error` is set). An interrupted read is tried again.
+size_t read_stream(text_file *file, char *buffer, size_t max_bytes)
 {
     if (file->at_end)
-        return false;
-    file->block_begin = 0;
-    file->block_end = std::fread(file->block.data(), 1, file->block.size(), file->stream);
-    if (file->block_end == 0) {
+        return 0;
+    for (;;) {
+        const size_t count = std::fread(buffer, 1, max_bytes, file->stream);
+        if (count > 0)
+            return count;
         file->at_end = true;
-        return false;
+        if (std::ferror(file->stream) == 0)
+            return 0;
+        if (errno != EINTR) {
+            file->read_error = true;
+            return 0;
+        }
+        file->at_end = false;
+        std::clearerr(file->stream);
     }
-    return true;
+}
+
+bool refill(text_file *file)
+{
+    file->block_begin = 0;
+    file->block_end = read_stream(file, file->block.data(), file->block.size());
+    return file->block_end > 0;
 }
 
 // Every end of the process through the diagnostics writes out what the buffered writers still hold.
@@ -228,24 +245,14 @@ size_t read_block(text_file *file, char *buffer, size_t max_bytes, bool &failed)
         file->block_begin += taken;
         return taken;
     }
-    if (file->at_end)
-        return 0;
-    for (;;) {
-        const size_t count = std::fread(buffer, 1, max_bytes, file->stream);
-        if (count > 0)
-            return count;
-        if (std::ferror(file->stream) == 0) {
-            file->at_end = true;
-            return 0;
-        }
-        // An interrupted read is tried again; any other error is the caller's to report.
-        if (errno != EINTR) {
-            failed = true;
-            return 0;
-        }
-        std::clearerr(file->stream);
-    }
+    // A read error is the caller's to report.
+    const size_t count = read_stream(file, buffer, max_bytes);
+    if (count == 0 && file->read_error)
+        failed = true;
+    return count;
 }
+
+bool read_failed(const text_file *file) { return file != nullptr && file->read_error; }
 
 void flush_pending_output()
 {

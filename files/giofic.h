@@ -28,8 +28,13 @@ void close_file(const std::string &name, text_file *file, bool remove);
 
 /// Reads one physical line of at most `max_chars` characters, or up to and including the next newline,
 /// into `out` without its trailing newline and carriage-return characters. False at the end of the
-/// file: no characters were left, or only line-end characters before the end.
+/// file: no characters were left, or only line-end characters before the end; a read error ends the
+/// file in the same way, and `read_failed` tells it apart.
 bool read_physical_line(text_file *file, std::string &out, size_t max_chars);
+
+/// True once a read of `file` has failed (a directory opens but cannot be read); the file then reads
+/// as ended. False for null.
+[[nodiscard]] bool read_failed(const text_file *file);
 
 /// Reads up to `max_bytes` bytes of `file` into `buffer`, whatever they are (NUL bytes and line ends
 /// included), for readers that do their own framing. The count read; 0 at the end of the file. A read

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include "support/scoped_environment.h"
+
 #include <optional>
+#include <string>
 
 TEST(FileSuffixes, ComeFromTheirVariablesCutToTheirLength)
 {
@@ -18,20 +20,17 @@ TEST(FileSuffixes, ComeFromTheirVariablesCutToTheirLength)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.expected_tdc + c.expected_rio + c.expected_rio2);
-        const std::pair<const char *, const std::optional<std::string> *> variables[] = {
-            {"QUELTTDC", &c.tdc}, {"QUELTRIO", &c.rio}, {"QUELTRIO2", &c.rio2}};
-        for (const auto &[name, value] : variables) {
-            if (value->has_value())
-                setenv(name, (*value)->c_str(), 1);
-            else
-                unsetenv(name);
-        }
+        const auto value_of = [](const std::optional<std::string> &value) {
+            return value.has_value() ? value->c_str() : nullptr;
+        };
+        const scoped_environment tdc("QUELTTDC", value_of(c.tdc));
+        const scoped_environment rio("QUELTRIO", value_of(c.rio));
+        const scoped_environment rio2("QUELTRIO2", value_of(c.rio2));
         compute_suffixes();
         EXPECT_EQ(tdc_suffix(), c.expected_tdc);
         EXPECT_EQ(rio_suffix(), c.expected_rio);
         EXPECT_EQ(rio2_suffix(), c.expected_rio2);
     }
-    for (const char *name : {"QUELTTDC", "QUELTRIO", "QUELTRIO2"})
-        unsetenv(name);
+    // The suffixes of the test process's own environment again.
     compute_suffixes();
 }

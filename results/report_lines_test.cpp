@@ -8,7 +8,9 @@
 
 #include "support/text_lines.h"
 
+#include <algorithm>
 #include <climits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -281,24 +283,46 @@ TEST_F(LineKinds, EachContextKeepsItsOwnCounter)
     EXPECT_EQ(line_counter(MDT), 1);
 }
 
+// The header code words are found by trying every candidate word rather than listed here: each header
+// kind is reached by exactly one word (which word reaches which kind is what the header reader tests
+// check, field by field), and lines of every one of them carry no number and move no counter.
 TEST_F(LineKinds, HeaderCodesCarryNoNumberAndAreNotCounted)
 {
-    const struct {
-        const char *code;
-        line_kind kind;
-    } codes[] = {
-        {"C0", NN_COMMANDE},     {"H0", NN_DATE},        {"E0", NN_ENTETE},      {"E00", NN_ENDRIO},
-        {"E1", NN_NOMMACHINE},   {"E2", NN_VERMACHINE},  {"E3", NN_TYPSERVICE},  {"E4", NN_NOMSOURCE},
-        {"E5", NN_VERSOURCE},    {"E6", NN_NOMTEST},     {"E7", NN_CIBLE},       {"E8", NN_VERPREPRO},
-        {"E9", NN_LANGAGE},      {"E10", NN_VERTEST},    {"E11", NN_INCLPTU},    {"E12", NN_POSPTU},
-        {"E13", NN_POSSTUBPTU},  {"E14", NN_POSELEMPTU}, {"E15", NN_POSENVPTU},  {"E16", NN_POSTESTPTU},
-        {"E17", NN_POSSERVPTU},  {"E20", NN_NOMSGDB},    {"E30", NN_FICDONNEES}, {"E97", NN_CONTROL_KEY},
-        {"E98", NN_MDTNAME},     {"E99", NN_SIGNADA95},
-    };
+    const auto is_header_kind = [](line_kind kind) { return kind <= NN_MDTNAME || kind == NN_CONTROL_KEY; };
+    const std::vector<std::string> near_misses = {"C1", "H1", "E000", "E01", "E1x", "E100"};
+    std::vector<std::string> candidates = near_misses;
+    for (int n = 0; n <= 99; ++n)
+        candidates.push_back("E" + std::to_string(n));
+    candidates.insert(candidates.end(), {"C0", "H0", "E00"});
+    std::map<line_kind, std::vector<std::string>> found;
+    for (const std::string &word : candidates) {
+        testing::internal::CaptureStderr();
+        const line_kind in_tdc = classify_line(word + " 1.2 text", TDC).kind;
+        const line_kind in_rio2 = classify_line(word, RIO2).kind;
+        testing::internal::GetCapturedStderr();
+        if (is_header_kind(in_tdc) || is_header_kind(in_rio2)) {
+            EXPECT_EQ(in_rio2, in_tdc) << word;
+            found[in_tdc].push_back(word);
+        }
+    }
+    std::vector<line_kind> header_kinds = {NN_CONTROL_KEY};
+    for (int kind = NN_COMMANDE; kind <= NN_MDTNAME; ++kind)
+        header_kinds.push_back(line_kind(kind));
+    EXPECT_EQ(found.size(), header_kinds.size());
+    for (const line_kind kind : header_kinds) {
+        SCOPED_TRACE(kind);
+        ASSERT_EQ(found.count(kind), 1u);
+        EXPECT_EQ(found.at(kind).size(), 1u);
+        EXPECT_EQ(std::find_first_of(found.at(kind).begin(), found.at(kind).end(), near_misses.begin(),
+                                     near_misses.end()),
+                  found.at(kind).end());
+    }
+
+    reset_line_numbering();
     std::vector<step> steps;
-    for (const auto &code : codes) {
-        steps.push_back({TDC, std::string(code.code) + " 1.2 text", code.kind, 0, ""});
-        steps.push_back({RIO2, code.code, code.kind, 0, ""});
+    for (const auto &[kind, words] : found) {
+        steps.push_back({TDC, words.front() + " 1.2 text", kind, 0, ""});
+        steps.push_back({RIO2, words.front(), kind, 0, ""});
     }
     run(steps);
     run({

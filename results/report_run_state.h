@@ -7,6 +7,7 @@
 /// set the flags, the report images read them; only the per-test driver acts on them.
 struct driver_state {
     bool two_executions = false; ///< the RIO2 file is read (-COMPARE)
+    bool strict_compare = false; ///< -COMPARE=STRICT: second-execution values are compared with the first
     int results_mode = 1;        ///< 1 -RA absent or without value, 2 TEST, 3 COLLAPSE, 4 ERROR
     /// The number after the "T" or "X" of the TDC line that follows the current test's lines (after the
     /// header: of the first test), -1 when there is none. Compared as an unsigned number, so -1 is above

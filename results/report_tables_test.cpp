@@ -34,6 +34,19 @@ protected:
     }
 };
 
+// A cell as a row is made or cleared with: no calls, no expectations, no verdicts, an empty call list.
+void expect_empty_cell(const stub_call_cell &cell)
+{
+    for (int e = 0; e < 2; ++e) {
+        EXPECT_EQ(cell.calls[e], 0);
+        EXPECT_EQ(cell.expected_calls[e], 0);
+        EXPECT_EQ(cell.call_verdict[e], 0);
+        EXPECT_EQ(cell.range_flag[e], 0);
+    }
+    EXPECT_EQ(cell.call_list.first, nullptr);
+    EXPECT_EQ(cell.call_list.last, nullptr);
+}
+
 std::string call_numbers(const node_list<report_node> &calls)
 {
     std::string text;
@@ -76,14 +89,7 @@ TEST_F(ReportTables, RowsAreMadeOnFirstUseWithOneEmptyCellPerStub)
     EXPECT_EQ(make_stub_call_row(1), row1);
     EXPECT_EQ(stub_call_table_row(1), row1);
     ASSERT_EQ(row1->cells.size(), 2u);
-    const stub_call_cell &cell = row1->cells[0];
-    for (int e = 0; e < 2; ++e) {
-        EXPECT_EQ(cell.calls[e], 0);
-        EXPECT_EQ(cell.expected_calls[e], 0);
-        EXPECT_EQ(cell.call_verdict[e], 0);
-        EXPECT_EQ(cell.range_flag[e], 0);
-    }
-    EXPECT_EQ(cell.call_list.first, nullptr);
+    expect_empty_cell(row1->cells[0]);
     EXPECT_EQ(row1->closed, 0);
 
     // Rows chain to their existing neighbours, whichever is made first.
@@ -150,16 +156,8 @@ TEST_F(ReportTables, ClearingEmptiesEveryRowAndSetsTheStubCursorBack)
         stub_call_row *row = stub_call_table_row(r);
         ASSERT_NE(row, nullptr); // rows are cleared, not released
         EXPECT_EQ(row->closed, 0);
-        for (const stub_call_cell &cell : row->cells) {
-            for (int e = 0; e < 2; ++e) {
-                EXPECT_EQ(cell.calls[e], 0);
-                EXPECT_EQ(cell.expected_calls[e], 0);
-                EXPECT_EQ(cell.call_verdict[e], 0);
-                EXPECT_EQ(cell.range_flag[e], 0);
-            }
-            EXPECT_EQ(cell.call_list.first, nullptr);
-            EXPECT_EQ(cell.call_list.last, nullptr);
-        }
+        for (const stub_call_cell &cell : row->cells)
+            expect_empty_cell(cell);
     }
     EXPECT_EQ(stub_call_table_row(1), nullptr);
     EXPECT_EQ(cursors.current_stub_index, -1);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -38,14 +39,17 @@ public:
         return node;
     }
 
-    /// Makes `node` type number `number`, growing the table as needed.
+    /// Makes `node` type number `number`, growing the table as needed. The first entry replaces the
+    /// table in place by one holding the hand-made descriptors only.
     ddt_node *enter(std::int32_t number, ddt_node *node)
     {
-        if (table.size() <= std::size_t(number))
-            table.resize(std::size_t(number) + 1, nullptr);
-        table[std::size_t(number)] = node;
-        type_table = table.data();
-        type_table_size = std::int32_t(table.size());
+        if (!installed) {
+            type_table.clear();
+            type_table_size = 0;
+            installed = true;
+        }
+        type_table.set(number, node);
+        type_table_size = std::max(type_table_size, number + 1);
         return node;
     }
 
@@ -68,11 +72,11 @@ public:
     }
 
 private:
-    ddt_node **saved_table;
+    ddt_table saved_table;
     std::int32_t saved_size;
     std::int32_t saved_dims;
     std::deque<ddt_node> nodes;
-    std::vector<ddt_node *> table;
+    bool installed = false;
 };
 
 inline const char *nature_name(std::int32_t nature)
@@ -184,8 +188,7 @@ inline void release_report_tree(report_node *root)
 /// in the program.
 template <class Action> std::string console_of(Action action)
 {
-    for (const char *unit : {"modbas", "bibli", "postpro"})
-        register_messages(unit);
+    register_catalogue();
     testing::internal::CaptureStderr();
     action();
     return testing::internal::GetCapturedStderr();

@@ -1,19 +1,17 @@
 #include "results/report_tree.h"
 
 #include "diagnostics/ferror.h"
+#include "types/free_list.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace {
 
-// Released nodes wait here, chained through `next`, and are handed out again last in, first out. They
-// are never returned to the system: the tree is rebuilt from them test after test.
-report_node *report_free_list = nullptr;
-rio_node *rio_free_list = nullptr;
-std::size_t report_free_count = 0;
-std::size_t rio_free_count = 0;
-collapsed_record *collapsed_free_list = nullptr;
+// Released nodes wait here: the tree is rebuilt from them test after test.
+free_list<report_node> released_report_nodes;
+free_list<rio_node> released_rio_nodes;
+free_list<collapsed_record> released_collapsed_records;
 
 template <class Node> void append_to(node_list<Node> &list, Node *node)
 {
@@ -59,13 +57,9 @@ template <class Node> Node *tail_of(const node_list<Node> &list)
 
 report_node *create_report_node(report_kind kind)
 {
-    report_node *node = report_free_list;
-    if (node != nullptr) {
-        report_free_list = node->next;
-        --report_free_count;
-    } else {
+    report_node *node = released_report_nodes.take();
+    if (node == nullptr)
         node = new report_node;
-    }
     *node = report_node{};
     node->kind = kind;
     constexpr ptu_position unset{UNSET_POS, UNSET_POS};
@@ -112,10 +106,8 @@ report_node *create_report_node(report_kind kind)
 
 rio_node *create_rio_node(rio_nature nature)
 {
-    rio_node *node = rio_free_list;
+    rio_node *node = released_rio_nodes.take();
     if (node != nullptr) {
-        rio_free_list = node->next;
-        --rio_free_count;
         // The index storage stays with the node, so that a recycled element does not allocate again.
         std::vector<std::int32_t> indices = std::move(node->indices);
         *node = rio_node{};
@@ -155,34 +147,18 @@ rio_node *create_rio_node(rio_nature nature)
     return node;
 }
 
-// Releasing a node twice would put it on the free list twice and hand it out to two owners later: the
-// released mark refuses the second release.
 void destroy_report_node(report_node *node)
 {
-    if (node == nullptr || node->kind == N_FREEDR) {
-        msg_warning("ERRINTFCT", "destroy_report_node");
-        return;
-    }
-    node->kind = N_FREEDR;
-    node->next = report_free_list;
-    report_free_list = node;
-    ++report_free_count;
+    released_report_nodes.release(node, &report_node::kind, N_FREEDR, "destroy_report_node");
 }
 
 void destroy_rio_node(rio_node *node)
 {
-    if (node == nullptr || node->nature == N_RIO_FREED) {
-        msg_warning("ERRINTFCT", "destroy_rio_node");
-        return;
-    }
-    node->nature = N_RIO_FREED;
-    node->next = rio_free_list;
-    rio_free_list = node;
-    ++rio_free_count;
+    released_rio_nodes.release(node, &rio_node::nature, N_RIO_FREED, "destroy_rio_node");
 }
 
-std::size_t free_report_node_count() { return report_free_count; }
-std::size_t free_rio_node_count() { return rio_free_count; }
+std::size_t free_report_node_count() { return released_report_nodes.size(); }
+std::size_t free_rio_node_count() { return released_rio_nodes.size(); }
 
 void append_node(node_list<report_node> &list, report_node *node) { append_to(list, node); }
 void append_node(node_list<rio_node> &list, rio_node *node) { append_to(list, node); }
@@ -192,7 +168,7 @@ void insert_by_key(node_list<rio_node> &list, rio_node *node)
     if (node == nullptr)
         return;
     rio_node *before = nullptr;
-    find_by_key(list, node->key, &before);
+    (void)find_by_key(list, node->key, &before);
     // find_by_key stops at the first node whose key is not smaller: the new node goes in front of it.
     rio_node *after = before != nullptr ? before->next : list.first;
     node->next = after;
@@ -234,10 +210,8 @@ void append_collapsed_record(report_node *test, symbol exec_name)
 {
     if (test == nullptr)
         return;
-    collapsed_record *record = collapsed_free_list;
-    if (record != nullptr)
-        collapsed_free_list = record->next;
-    else
+    collapsed_record *record = released_collapsed_records.take();
+    if (record == nullptr)
         record = new collapsed_record;
     *record = collapsed_record{nullptr, exec_name};
     if (test->test.collapsed_last != nullptr)
@@ -255,8 +229,7 @@ void release_collapsed_records(report_node *test)
     collapsed_record *record = test->test.collapsed_first;
     while (record != nullptr) {
         collapsed_record *following = record->next;
-        record->next = collapsed_free_list;
-        collapsed_free_list = record;
+        released_collapsed_records.put(record);
         record = following;
     }
     test->test.collapsed_first = nullptr;

@@ -32,12 +32,12 @@ namespace {
 // An installation whose lib/locale holds the compiled test translations under the given names.
 std::string installation_with(const scratch_dir &dir, const std::vector<std::pair<std::string, std::string>> &files)
 {
+    const std::string setting = plain_installation(dir);
     const std::filesystem::path locale = dir.base() / "installation" / "lib" / "locale";
-    std::filesystem::create_directories(locale);
     for (const auto &[compiled, installed_as] : files)
         std::filesystem::copy_file(std::filesystem::path(QUELT_TEST_DATA) / "installation" / "lib" / "locale" / compiled,
                                    locale / installed_as);
-    return "KOVRINDIR=" + (dir.base() / "installation").string();
+    return setting;
 }
 
 const std::string translated_line = "Kovrin-E-IMPOUVFIC,  Impossible d'ouvrir le fichier run.rio\n";

@@ -7,6 +7,7 @@
 #include "types/ddt_build.h"
 #include "types/ddt_grammar.h"
 #include "types/ddt_scanner.h"
+#include "types/free_list.h"
 #include "types/mstrin.h"
 
 #include <algorithm>
@@ -15,9 +16,9 @@
 #include <string>
 #include <vector>
 
-ddt_node **type_table = nullptr;
+ddt_table type_table;
 std::int32_t type_table_size = 0;
-ddt_node **variant_table = nullptr;
+ddt_table variant_table;
 std::int32_t variant_table_size = 0;
 std::int32_t max_array_dims = 1;
 
@@ -25,7 +26,7 @@ namespace {
 
 // Nodes are carved from blocks and never returned to the system; released ones wait in the pool.
 constexpr size_t nodes_per_block = 1024;
-ddt_node *pool = nullptr;
+free_list<ddt_node> pool;
 ddt_node *fresh_nodes = nullptr;
 size_t fresh_left = 0;
 std::vector<ddt_node *> node_blocks; // keeps every block reachable to the end of the run
@@ -34,20 +35,8 @@ std::vector<ddt_node *> node_blocks; // keeps every block reachable to the end o
 symbol loading_tdc_key = nullptr;
 symbol *loading_results_key = nullptr;
 
-// A table of `count` null entries that lives to the end of the run; none for a count of 0.
-template <typename T> T *empty_table(std::int64_t count)
-{
-    if (count <= 0)
-        return nullptr;
-    if (size_t(count) > std::numeric_limits<size_t>::max() / sizeof(T))
-        report_memory_exhaustion();
-    T *table = static_cast<T *>(checked_alloc(size_t(count) * sizeof(T)));
-    std::fill_n(table, size_t(count), T{});
-    return table;
-}
-
 // Table sizes come from numbers of the file: n + 1 entries, none for a negative n, and at most what
-// a 32-bit size holds.
+// a 32-bit size holds. They bound the numbers a declaration may use; storage follows the declarations.
 std::int32_t table_size(std::int32_t max_number)
 {
     if (max_number < 0)
@@ -79,10 +68,8 @@ ddt_node *ddt_type(std::int32_t n) { return n >= 0 && n < type_table_size ? type
 
 ddt_node *create_ddt_node(ddt_kind kind)
 {
-    ddt_node *node = pool;
-    if (node != nullptr) {
-        pool = node->next;
-    } else {
+    ddt_node *node = pool.take();
+    if (node == nullptr) {
         if (fresh_left == 0) {
             fresh_nodes = static_cast<ddt_node *>(checked_alloc(nodes_per_block * sizeof(ddt_node)));
             node_blocks.push_back(fresh_nodes);
@@ -98,13 +85,7 @@ ddt_node *create_ddt_node(ddt_kind kind)
 
 void destroy_ddt_node(ddt_node *node)
 {
-    if (node == nullptr || node->kind == N__FREED || node == pool) {
-        msg_warning("ERRINTFCT", "destroy_ddt_node");
-        return;
-    }
-    node->kind = N__FREED;
-    node->next = pool;
-    pool = node;
+    pool.release(node, &ddt_node::kind, N__FREED, "destroy_ddt_node");
 }
 
 ddt_node *add_ddt_in_end_list(ddt_node *list, ddt_node *node)
@@ -157,6 +138,9 @@ std::int32_t ddt_number(const ddt_node *token) { return ddt_number(symbol_text(t
 
 void set_bound_value(ddt_node *node, std::string_view text)
 {
+    // One bound is one conversion: its digits, its power of ten and its sign may each overflow once
+    // the value is out of range, and the bound reports that once.
+    const single_overflow_report once;
     const std::array<preal, 10> &digits = decimal_digits();
     std::int32_t sign = 1;
     std::int32_t exponent_sign = 1;
@@ -240,12 +224,10 @@ void begin_ddt_tables(symbol signature, std::int32_t max_types, std::int32_t max
         msg_fatal("STXERRTDC", translate("Error Parameter", "DDT file doesn't match with tdc file",
                                          "Used as a parameter for 'STXERRTDC' error message"));
     // Entries of earlier tables may still be held; only the tables themselves are given back.
-    std::free(type_table);
-    std::free(variant_table);
+    type_table.clear();
+    variant_table.clear();
     type_table_size = table_size(max_types);
     variant_table_size = table_size(max_variants);
-    type_table = empty_table<ddt_node *>(type_table_size);
-    variant_table = empty_table<ddt_node *>(variant_table_size);
 }
 
 void set_ddt_results_key(symbol signature)
@@ -260,7 +242,7 @@ void register_ddt_type(std::int32_t number, symbol name, ddt_node *type)
     // A negative number has no entry either; it ends the run like one beyond the table.
     if (number < 0 || number >= type_table_size)
         msg_system("ERRINTERN", "type table size");
-    type_table[number] = type;
+    type_table.set(number, type);
 }
 
 void store_ddt_variant(std::int32_t number, ddt_node *list)
@@ -269,21 +251,22 @@ void store_ddt_variant(std::int32_t number, ddt_node *list)
     const std::int64_t index = -std::int64_t(number);
     if (index < 0 || index >= variant_table_size)
         msg_system("ERRINTERN", "variant table size");
-    variant_table[index] = list;
+    variant_table.set(std::int32_t(index), list);
 }
 
 void set_enum_type(ddt_node *node, std::int32_t first, std::int32_t last, ddt_chain literals)
 {
-    const std::int64_t count = std::max<std::int64_t>(0, std::int64_t(last) - first + 1);
-    if (count > std::numeric_limits<std::int32_t>::max())
-        report_memory_exhaustion();
+    // The table holds the literals the file gives, never more than the positions: a header that claims
+    // 200 million positions for three literals takes three entries.
+    const std::int64_t positions = std::max<std::int64_t>(0, std::int64_t(last) - first + 1);
+    const std::int32_t count = std::int32_t(std::min<std::int64_t>(positions, literals.count));
     node->kind = N__ENUM_TYPE;
     node->first_position = first;
     node->last_position = last;
-    node->literal_count = std::int32_t(count);
-    node->literals = empty_table<symbol>(count);
+    node->literal_count = count;
+    node->literals = count > 0 ? static_cast<symbol *>(checked_alloc(size_t(count) * sizeof(symbol))) : nullptr;
     std::int32_t at = 0;
-    for (ddt_node *literal = literals.head; literal != nullptr && at < node->literal_count; literal = literal->next)
+    for (ddt_node *literal = literals.head; literal != nullptr && at < count; literal = literal->next)
         node->literals[at++] = literal->name;
     release_chain(literals);
 }
@@ -319,7 +302,7 @@ void load_ddt(symbol name, symbol tdc_key, symbol &expected_results_key)
     text_file *file = open_read_checked(file_name);
     loading_tdc_key = tdc_key;
     loading_results_key = &expected_results_key;
-    ddt_scanner_start(file);
+    ddt_scanner_start(file, file_name);
     // Every error ends the run inside the parser, so its result carries nothing.
     ddtparse();
     loading_results_key = nullptr;

@@ -1,6 +1,7 @@
 // DDT type descriptors: the node pool, the type table, the variant table and the loader of the file.
 #pragma once
 
+#include "types/ddt_table.h"
 #include "types/mfmath.h"
 #include "types/tbsymb.h"
 
@@ -48,9 +49,9 @@ struct ddt_node {
     ddt_node *range;
     // N__ACCESS_TYPE: designated type; N__DERIVED_TYPE: parent type; N__FIELD: field type.
     std::int32_t type_number;
-    // N__ENUM_TYPE: positions and the literal table (last - first + 1 symbols, file order). The
-    // table has `literal_count` entries: last - first + 1, or 0 when first is above last; entries
-    // without a literal in the file are null (the empty text). Null when the count is 0.
+    // N__ENUM_TYPE: positions and the literal table: the literals the file gives, in file order, at
+    // most last - first + 1 of them (none when first is above last); `literal_count` entries, null
+    // when there are none. A position past the literals the file gives reads as the empty text.
     std::int32_t first_position;
     std::int32_t last_position;
     symbol *literals;
@@ -77,13 +78,15 @@ struct ddt_node {
     std::int32_t others;
 };
 
-/// The type table: entries 0 ... type_table_size - 1, each a type node or null. Size 0 before a file
-/// has been loaded.
-extern ddt_node **type_table;
+/// The type table: entries 0 ... type_table_size - 1, each a type node or null (`type_table[n]`).
+/// The size is the one the file's header declares (MAX_TYPE_NUMBER + 1), the bound its declarations
+/// are checked against; only the declared types take memory. Size 0 before a file has been loaded.
+extern ddt_table type_table;
 extern std::int32_t type_table_size;
 
-/// The variant table: entries 0 ... variant_table_size - 1, each the head of a list or null.
-extern ddt_node **variant_table;
+/// The variant table: entries 0 ... variant_table_size - 1, each the head of a list or null; the size
+/// is the header's MAX_VARIANT_NUMBER + 1, and only the declared variants take memory.
+extern ddt_table variant_table;
 extern std::int32_t variant_table_size;
 
 /// The largest dimension count of any array type read so far; 1 without any.
@@ -114,5 +117,5 @@ void cast_variant_value(ddt_node *node);
 /// into `expected_results_key`, which is left unchanged otherwise. Every error ends the run: IMPOUVFIC
 /// when the file cannot be opened, ILLCHAR or LEXERRTDC (fatal) for bad text, ERRINTERN (system) for a
 /// type number outside 0 ... MAX_TYPE_NUMBER or a variant index outside 0 ... MAX_VARIANT_NUMBER
-/// (negative ones included), and status 2 when reading fails.
+/// (negative ones included), and IMPOUVFIC (fatal) with the name when reading the file fails.
 void load_ddt(symbol name, symbol tdc_key, symbol &expected_results_key);

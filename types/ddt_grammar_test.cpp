@@ -186,7 +186,7 @@ TEST_F(DdtGrammar, EachDeclarationFormFillsItsEntry)
         {"0_TYPE 3 Color 0_TERMINAL 0_ENUM 0 2 Red Green Blue 0_END", 3, "ENUM Color 0..2 [Red,Green,Blue]"},
         {"0_TYPE 4 Letter 0_TERMINAL 0_ENUM 0 1 'a' 'b' 0_END", 4, "ENUM Letter 0..1 ['a','b']"},
         {"0_TYPE 4 E 0_TERMINAL 0_ENUM 5 7 A 'b' C 0_END", 4, "ENUM E 5..7 [A,'b',C]"},
-        {"0_TYPE 4 Short 0_TERMINAL 0_ENUM 0 3 A B 0_END", 4, "ENUM Short 0..3 [A,B,,]"},
+        {"0_TYPE 4 Short 0_TERMINAL 0_ENUM 0 3 A B 0_END", 4, "ENUM Short 0..3 [A,B]"},
         {"0_TYPE 4 Surplus 0_TERMINAL 0_ENUM 0 1 A B C D 0_END", 4, "ENUM Surplus 0..1 [A,B]"},
         {"0_TYPE 4 Reversed 0_TERMINAL 0_ENUM 3 1 A B 0_END", 4, "ENUM Reversed 3..1 []"},
         {"0_TYPE 5 Small 0_TERMINAL 0_INTEGER -10 .. 10 0_END", 5, "INT Small pint -10 .. pint 10"},
@@ -537,3 +537,47 @@ TEST_F(DdtGrammar, ParserStackBoundsVariantsAndNesting)
 }
 
 } // namespace
+
+TEST_F(DdtGrammar, HeaderMaximaBoundTheNumbersWithoutSizingTheTables)
+{
+    // The header may claim far more entries than the file declares; the declared ones are found at
+    // their numbers and every other number reads as empty.
+    load_ddt_text("0_BEGIN 0_ENCRYPTION_KEY K42 0_MAX_TYPE_NUMBER 200000000 0_MAX_VARIANT_NUMBER 200000000\n"
+                  "0_TYPE 200000000 Last 0_TERMINAL 0_VARIANT -200000000 4 , 0_END\n"
+                  "0_TYPE 7 E 0_TERMINAL 0_ENUM 0 200000000 A 'b' 0_END 0_END",
+                  key);
+    EXPECT_EQ(type_table_size, 200000001);
+    EXPECT_EQ(variant_table_size, 200000001);
+    EXPECT_EQ(describe_type(ddt_type(200000000)), "PRIVATE Last");
+    EXPECT_EQ(describe_list(variant_table[200000000], describe_variant), "1");
+    EXPECT_EQ(describe_type(ddt_type(7)), "ENUM E 0..200000000 [A,'b']");
+    EXPECT_EQ(type_table.filled(), 2);
+    EXPECT_EQ(variant_table.filled(), 1);
+    for (const std::int32_t empty : {0, 8, 199999999})
+        EXPECT_EQ(ddt_type(empty), nullptr) << empty;
+}
+
+TEST_F(DdtGrammar, OneBoundReportsOneOverflow)
+{
+    const struct {
+        const char *bound;
+        int reports;
+    } cases[] = {
+        {"1E2147483647", 1},
+        {"5E60", 1},
+        {"1000000000000000000000000000000000000000000000000000000000000", 1},
+        {"-1E50", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bound);
+        const int errors = error_count();
+        testing::internal::CaptureStderr();
+        load_ddt_text(ddt_file(std::string("0_TYPE 5 Big 0_TERMINAL 0_INTEGER 0 .. ") + c.bound + " 0_END"), key);
+        const std::string console = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(error_count() - errors, c.reports);
+        std::string expected;
+        for (int i = 0; i < c.reports; ++i)
+            expected += "Kovrin-E-OVERFLOW,  Integer operation overflow \n";
+        EXPECT_EQ(console, expected);
+    }
+}

@@ -3,15 +3,19 @@
 
 #include "types/tbsymb.h"
 
+#include <string_view>
+
 struct text_file;
 
 /// Starts scanning `file` from its current position: line 1, at a line start, no token yet, a fresh
-/// 16,384-byte buffer. Whatever an earlier start was scanning is dropped. The file stays the caller's.
-void ddt_scanner_start(text_file *file);
+/// 16,384-byte buffer. Whatever an earlier start was scanning is dropped. The file stays the caller's;
+/// `file_name` names it in the message of a read error.
+void ddt_scanner_start(text_file *file, std::string_view file_name = {});
 
 /// The next token: its kind (a token number of the DDT grammar, 0 at the end of the input) and, for a
 /// token, the symbol of its exact text in `value`. An illegal character ends the run with the fatal
-/// ILLCHAR; a read failure or exhausted memory prints the scanner's own line and exits with status 2.
+/// ILLCHAR, a read failure with the fatal IMPOUVFIC and the file's name; exhausted memory prints the
+/// scanner's own line and exits with status 2.
 int ddt_next_token(symbol *value);
 
 /// The symbol of the last token handed out since the start; null before the first one.

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scratch_dir.h"
+
+#include <fstream>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -171,18 +174,19 @@ TEST_F(DdtScanner, IllegalCharacterEndsTheRun)
     }
 }
 
-TEST_F(DdtScanner, ReadFailureEndsWithStatus2)
+TEST_F(DdtScanner, ReadFailureEndsTheRunAsAFileThatCannotBeOpened)
 {
-    // A directory opens for reading but every read of it fails.
-    const std::string directory = std::filesystem::temp_directory_path().string();
+    // A directory opens for reading but every read of it fails: the file cannot be loaded.
+    const scratch_dir scratch;
+    const std::string directory = scratch.work().string();
     EXPECT_EXIT(
         {
             text_file *input = open_read_checked(directory);
-            ddt_scanner_start(input);
+            ddt_scanner_start(input, directory);
             symbol value;
             ddt_next_token(&value);
         },
-        testing::ExitedWithCode(2), "^input in flex scanner failed\n$");
+        testing::ExitedWithCode(7), "^Kovrin-F-IMPOUVFIC,  Cannot open the file " + directory + "\n$");
 }
 
 #if !defined(__SANITIZE_ADDRESS__)

@@ -5,29 +5,20 @@
 #include "types/ddt.h"
 #include "types/ddt_scanner.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include "support/scratch_dir.h"
+
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
-/// A file in the temporary directory holding exactly `contents`, removed again by the destructor. Made
+/// A file in a scratch directory holding exactly `contents`, removed again by the destructor. Made
 /// before a death test, it is there for the child and cleaned up by the parent.
 class ddt_scratch_file {
 public:
-    explicit ddt_scratch_file(std::string_view contents)
+    explicit ddt_scratch_file(std::string_view contents) : path_((directory_.work() / "types.ddt").string())
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ddt_XXXXXX").string();
-        const int descriptor = mkstemp(pattern.data());
-        if (descriptor >= 0)
-            close(descriptor);
-        path_ = pattern;
-        std::ofstream(path_, std::ios::binary).write(contents.data(), std::streamsize(contents.size()));
+        directory_.write("types.ddt", std::string(contents));
     }
-    ~ddt_scratch_file() { std::remove(path_.c_str()); }
     ddt_scratch_file(const ddt_scratch_file &) = delete;
     ddt_scratch_file &operator=(const ddt_scratch_file &) = delete;
 
@@ -35,6 +26,7 @@ public:
     symbol name() const { return intern(path_); }
 
 private:
+    scratch_dir directory_;
     std::string path_;
 };
 

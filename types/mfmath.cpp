@@ -14,7 +14,19 @@ constexpr int top = 0;   // index of the most significant byte
 constexpr int low = 1;   // index of bits 0-7
 constexpr int high = 20; // index of bits 152-159
 
-void report_overflow() { msg_error("OVERFLOW", ""); }
+// Nesting depth of single_overflow_report objects, and whether the outermost one has reported.
+int single_report_depth = 0;
+bool single_report_done = false;
+
+void report_overflow()
+{
+    if (single_report_depth > 0) {
+        if (single_report_done)
+            return;
+        single_report_done = true;
+    }
+    msg_error("OVERFLOW", "");
+}
 
 int signed_byte(std::uint8_t b) { return b >= 0x80 ? int(b) - 256 : int(b); }
 
@@ -218,6 +230,14 @@ int compare_pint(const pint &a, const pint &b)
     return 0;
 }
 
+single_overflow_report::single_overflow_report()
+{
+    if (single_report_depth++ == 0)
+        single_report_done = false;
+}
+
+single_overflow_report::~single_overflow_report() { --single_report_depth; }
+
 void power_pint(pint &r, const pint &base, std::int32_t n)
 {
     pint out = pint_digits[1];
@@ -374,6 +394,8 @@ int compare_preal(const preal &a, const preal &b)
 
 void preal_from_text(preal &r, std::string_view text)
 {
+    // A too long integer part overflows at every further digit; the text is reported once.
+    const single_overflow_report once;
     size_t i = 0;
     auto digit_here = [&] { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
 

@@ -49,6 +49,17 @@ inline constexpr preal preal_zero{};
 // Nothing allocates. An integer overflow is reported as the error OVERFLOW (counted; the run goes on)
 // and the wrapped result is kept; the conditions differ per operation and are exact, see each contract.
 
+/// While an object of this type lives, OVERFLOW is reported at most once: the first overflow of the
+/// computation is reported, later ones (the wrapped value overflowing again in further steps) are not.
+/// A conversion of many steps thus reports one overflow. Objects may nest; the outermost one counts.
+class single_overflow_report {
+public:
+    single_overflow_report();
+    ~single_overflow_report();
+    single_overflow_report(const single_overflow_report &) = delete;
+    single_overflow_report &operator=(const single_overflow_report &) = delete;
+};
+
 /// r = n, sign-extended.
 void pint_from_int(pint &r, std::int32_t n);
 
@@ -109,7 +120,7 @@ void scale_preal(preal &r, std::int32_t k);
 /// r = the value of a decimal text: digits, optionally "." and digits, optionally "e" or "E", an
 /// optional "+" or "-" and digits; the first character that does not fit ends the number and the rest
 /// is ignored. No sign and no blank is accepted in front, so "-1.5", "" and "abc" give zero. An integer
-/// part above 2^167 - 1 reports OVERFLOW while it is read. An exponent beyond 2^31 - 1 (ten digits or
+/// part above 2^167 - 1 reports OVERFLOW while it is read, once per text. An exponent beyond 2^31 - 1 (ten digits or
 /// more) counts as 2^31 - 1, so a huge exponent gives a huge (or tiny) value, never a wrapped one.
 void preal_from_text(preal &r, std::string_view text);
 

@@ -605,3 +605,27 @@ TEST(MultiPrecision, ComparePreal)
     three.bytes[0] = 3;
     EXPECT_EQ(compare_preal(preal{0, negative(three), 1}, value("-3")), 0);
 }
+
+TEST(MultiPrecision, OneConversionReportsOneOverflow)
+{
+    // Every digit after the integer part has left the range overflows again; the text reports once,
+    // and each text on its own.
+    preal r;
+    const std::string long_text = "1" + std::string(80, '0');
+    EXPECT_EQ(reports_of([&] { preal_from_text(r, long_text); }), 1);
+    EXPECT_EQ(reports_of([&] {
+                  preal_from_text(r, long_text);
+                  preal_from_text(r, long_text);
+              }),
+              2);
+    // Inside a computation that reports once, nested ones and the power's steps add nothing.
+    pint x;
+    EXPECT_EQ(reports_of([&] {
+                  const single_overflow_report once;
+                  power_pint(x, from_int(2), 168);
+                  preal_from_text(r, long_text);
+              }),
+              1);
+    // Outside one, each operation reports as before.
+    EXPECT_EQ(reports_of([&] { power_pint(x, from_int(2), 168); }), 2);
+}

@@ -47,6 +47,21 @@ std::string_view number_word(std::string_view text)
 
 bool is_hexadecimal_word(std::string_view word) { return word.back() == 'H' || word.back() == 'h'; }
 
+// The value of the digits of `base` (10 or 16) at the start of `word`, each step value * base + digit,
+// up to the first character that is not such a digit. The arithmetic is Number's own: unsigned
+// integers wrap, doubles round.
+template <class Number> Number leading_digits_value(std::string_view word, int base)
+{
+    Number value = 0;
+    for (char c : word) {
+        const int digit = hex_digit(c);
+        if (digit < 0 || digit >= base)
+            break;
+        value = value * Number(base) + Number(digit);
+    }
+    return value;
+}
+
 // Is `text` a pointer anywhere into the buffer of `destination`, its terminating NUL included? Such a
 // text would change, or be freed by a reallocation, while it is being copied. std::less gives a total
 // order even on pointers into unrelated objects.
@@ -139,40 +154,23 @@ int text_to_int(std::string_view text)
 {
     std::string_view word = number_word(text);
     // Unsigned arithmetic wraps by definition; the conversion back to int is modular as well.
-    uint32_t value = 0;
+    int base = 10;
     if (is_hexadecimal_word(word)) {
         word.remove_suffix(1);
-        for (char c : word) {
-            const int digit = hex_digit(c);
-            if (digit < 0)
-                break;
-            value = value * 16u + uint32_t(digit);
-        }
-    } else {
-        for (char c : word) {
-            if (!is_digit(c))
-                break;
-            value = value * 10u + uint32_t(c - '0');
-        }
+        base = 16;
     }
-    return int32_t(value);
+    return int32_t(leading_digits_value<uint32_t>(word, base));
 }
 
 double text_to_real(std::string_view text, int &digit_count)
 {
     std::string_view word = number_word(text);
     digit_count = 0;
-    double value = 0;
     if (is_hexadecimal_word(word)) {
         word.remove_suffix(1);
-        for (char c : word) {
-            const int digit = hex_digit(c);
-            if (digit < 0)
-                break;
-            value = value * 16 + digit;
-        }
-        return value;
+        return leading_digits_value<double>(word, 16);
     }
+    double value = 0;
     // The divisor stays 0 until a separator sets it to 1, so digits before the separator do not count;
     // a further separator sets it back to 1 without resetting the count.
     // After some 308 digits of fraction the value and the divisor would both become infinite and their
