@@ -100,6 +100,7 @@ void close_output_file()
 
 void set_report_format(report_format format) { format_in_use = format; }
 void set_report_two_executions(bool two_executions) { two_executions_in_use = two_executions; }
+bool report_two_executions() { return two_executions_in_use; }
 
 void write_line(std::string_view text)
 {

@@ -19,6 +19,8 @@ void close_output_file();
 enum report_format { REPORT_FORMAT_ROD };
 void set_report_format(report_format format);
 void set_report_two_executions(bool two_executions);
+/// The writer's copy of two_executions, as last set (false at start): the report images read it.
+[[nodiscard]] bool report_two_executions();
 
 /// The hooks of the line under assembly. Until the report is opened each slot holds a guard that ends
 /// the run with the fatal error ERRINTFCT ("f_init not set", "f_flush not set" for f_append as well as

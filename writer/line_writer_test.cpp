@@ -5,11 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/file_contents.h"
+#include "support/scratch_dir.h"
+
 #include <climits>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -23,27 +24,21 @@ class LineWriter : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "line_writer_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = scratch.work();
         root = (dir / "out").string();
     }
 
     void TearDown() override
     {
         close_output_file();
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
     }
 
     std::string report_contents() const
     {
-        std::ifstream in(root + ".rod", std::ios::binary);
-        std::ostringstream all;
-        all << in.rdbuf();
-        return all.str();
+        return file_contents(root + ".rod");
     }
 
+    scratch_dir scratch;
     fs::path dir;
     std::string root;
 };
