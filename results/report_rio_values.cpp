@@ -273,12 +273,7 @@ void save_rio_array_line_into_tdc(std::string_view line, report_node *test, int 
 
 ddt_kind value_type_kind(const rio_node *node)
 {
-    const ddt_node *type = node != nullptr ? node->type : nullptr;
-    // Derivations and fields name other types by number; the bound stops a chain that loops.
-    for (int step = 0; type != nullptr && step < 64; ++step) {
-        if (type->kind != N__DERIVED_TYPE && type->kind != N__FIELD)
-            return type->kind;
-        type = ddt_type(type->type_number);
-    }
-    return N__FREED;
+    bool looped = false;
+    const ddt_node *type = node != nullptr ? named_type(node->type, looped) : nullptr;
+    return type != nullptr ? type->kind : N__FREED;
 }

@@ -19,16 +19,11 @@ void report_copy_tdc(const char *code) { msg_warning(code, "copy_tdc_tree_into_r
 // number. Null when there is none, with the kind's warning for descriptors that cannot have a value.
 ddt_node *resolve_shape(ddt_node *type)
 {
-    // Without a repetition the chain visits each table entry at most once, so a longer chain means a
-    // type derived from itself.
-    const std::int64_t longest_chain = std::int64_t(std::max<std::int32_t>(type_table_size, 0)) + 1;
-    std::int64_t steps = 0;
-    while (type != nullptr && (type->kind == N__DERIVED_TYPE || type->kind == N__FIELD)) {
-        if (++steps > longest_chain) {
-            report_copy_tdc("INTERNERR");
-            return nullptr;
-        }
-        type = ddt_type(type->type_number);
+    bool looped = false;
+    type = named_type(type, looped);
+    if (looped) {
+        report_copy_tdc("INTERNERR");
+        return nullptr;
     }
     if (type == nullptr)
         return nullptr;

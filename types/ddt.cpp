@@ -66,6 +66,25 @@ std::int32_t clamp_to_int32(std::int64_t v)
 
 ddt_node *ddt_type(std::int32_t n) { return n >= 0 && n < type_table_size ? type_table[n] : nullptr; }
 
+const ddt_node *named_type(const ddt_node *type, bool &looped)
+{
+    looped = false;
+    // Without a repetition the chain visits each entry of the table at most once after its start, so
+    // a longer chain is a loop. The bound follows the entries the file gave, not the maximum its
+    // header claims.
+    const std::int64_t longest_chain = type_table.filled() + 1;
+    for (std::int64_t steps = 0; type != nullptr; ++steps) {
+        if (type->kind != N__DERIVED_TYPE && type->kind != N__FIELD)
+            return type;
+        if (steps == longest_chain) {
+            looped = true;
+            return nullptr;
+        }
+        type = ddt_type(type->type_number);
+    }
+    return nullptr;
+}
+
 ddt_node *create_ddt_node(ddt_kind kind)
 {
     ddt_node *node = pool.take();

@@ -95,6 +95,15 @@ extern std::int32_t max_array_dims;
 /// The type node of type number `n`, or null when there is none (also for numbers outside the table).
 [[nodiscard]] ddt_node *ddt_type(std::int32_t n);
 
+/// `type` followed through N__DERIVED_TYPE and N__FIELD descriptors (which name another type by number)
+/// to the first descriptor of another kind. Null when a link names no type; null with `looped` set when
+/// the chain is longer than the table holds entries, that is when a type is derived from itself.
+[[nodiscard]] const ddt_node *named_type(const ddt_node *type, bool &looped);
+[[nodiscard]] inline ddt_node *named_type(ddt_node *type, bool &looped)
+{
+    return const_cast<ddt_node *>(named_type(static_cast<const ddt_node *>(type), looped));
+}
+
 /// A node of `kind` from the pool (the most recently released one) or newly allocated: name and next
 /// null, every payload member zero.
 [[nodiscard]] ddt_node *create_ddt_node(ddt_kind kind);

@@ -16,12 +16,8 @@ namespace
 /// kind; null when a link names no type or the chain is longer than the table (a loop).
 const ddt_node *named_type(const ddt_node *type)
 {
-    for (std::int32_t steps = 0; type != nullptr && steps <= type_table_size; ++steps) {
-        if (type->kind != N__DERIVED_TYPE && type->kind != N__FIELD)
-            return type;
-        type = ddt_type(type->type_number);
-    }
-    return nullptr;
+    bool looped = false;
+    return ::named_type(type, looped);
 }
 
 /// Literal `index` of an enumeration, or null outside its table.
