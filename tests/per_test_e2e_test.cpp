@@ -1,6 +1,6 @@
 // Whole runs through the tests of a TDC file and the result blocks of the RIO and RIO2 files: the report
 // byte for byte, console lines and exit status. The fixtures are in tests/e2e/test-*: each holds its
-// run.tdc, run.rio (and run.ri2), types.ddt and the expected report expected.rod.
+// run.tdc, run.rio (and run.ri2, run.cov), types.ddt and the expected report expected.rod.
 #include "support/file_contents.h"
 #include "support/run_binary.h"
 
@@ -37,12 +37,13 @@ TEST(PerTestEndToEnd, ReportsEveryExecutionOfEveryTestThatHasAPass)
         {"test-service-announced", {}, clean_summary, 0},
         {"test-separator", {}, clean_summary, 0},
         {"test-collapse", {"-RA=COLLAPSE"}, clean_summary, 0},
+        {"test-coverage", {"-CIO=run.cov"}, failed_tests_warning, 3},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.fixture);
         const std::filesystem::path source = fixtures / c.fixture;
         scratch_dir dir;
-        for (const char *name : {"run.tdc", "run.rio", "run.ri2", "types.ddt"})
+        for (const char *name : {"run.tdc", "run.rio", "run.ri2", "run.cov", "types.ddt"})
             if (std::filesystem::exists(source / name))
                 dir.write(name, file_contents(source / name));
         std::vector<std::string> arguments = {"run", "out"};
