@@ -14,7 +14,8 @@ struct driver_state {
     /// every block number.
     std::int32_t next_tdc_test_number = -1;
     /// Per results channel (index 1 RIO, 2 RIO2; 0 unused): the number after the "T" or "R" of the next
-    /// unread block, -1 while none has been seen.
+    /// unread block, -1 while none has been seen. A results file that holds no block at all gets 0 once
+    /// its header is read, so that every test comes after the end of its results and is reported.
     std::int32_t next_block_number[3] = {-1, -1, -1};
     /// 1 at start and after every TDC line of a test's block, 0 after every results line (header or
     /// body).

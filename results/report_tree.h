@@ -65,6 +65,15 @@ struct collapsed_record {
     symbol exec_name;
 };
 
+/// Consecutive failed executions of one service that carry the same display name: each of the `count`
+/// executions gives one "LI" record of the service totals. Holding a run of them once keeps the list as
+/// long as the failing tests, not as the executions.
+struct failed_record {
+    failed_record *next;
+    symbol exec_name;
+    std::int32_t count;
+};
+
 /// Kind-specific fields of the report node kinds. A report node holds all of them; only those of its
 /// kind carry meaning, the others stay zero. They are grouped per kind because two kinds use the same
 /// field name for different things (the `parameters` of a stub and of a stub call).
@@ -85,7 +94,7 @@ struct service_part {
     std::int32_t tests_nonempty, tests_empty, tests_correct, tests_incorrect;
     std::int32_t closing;
     std::int32_t all_correct;
-    node_list<report_node> failed_tests; ///< N_COMMENT nodes named by the failed executions
+    node_list<failed_record> failed_tests; ///< the failed executions, in their order
     node_list<report_node> tests;
     node_list<rio_node> families; ///< N_RIO_COMMENT records: text = family, key = executions
 };
@@ -245,8 +254,8 @@ struct rio_node {
 
 /// Puts the node on its free list with kind N_FREEDR (nature N_RIO_FREED); its children are not
 /// released and its `next` is reused for the free list, so unlink it first. A null node or a node that
-/// already carries the released mark is refused with the warning ERRINTFCT "destroy_report_node"
-/// ("destroy_rio_node") and nothing changes.
+/// already carries the released mark, or the node released last (still at the front of the free list),
+/// is refused with the warning ERRINTFCT "destroy_report_node" ("destroy_rio_node") and nothing changes.
 void destroy_report_node(report_node *node);
 void destroy_rio_node(rio_node *node);
 
@@ -277,3 +286,10 @@ void append_collapsed_record(report_node *test, symbol exec_name);
 
 /// Empties the test's collapsed list (count 0); its records are kept for reuse.
 void release_collapsed_records(report_node *test);
+
+/// Adds one failed execution named `exec_name` to the service's failed_tests: the last record counts it
+/// when it carries the same name, else a record with count 1 is appended. A null service: nothing.
+void append_failed_execution(report_node *service, symbol exec_name);
+
+/// Empties the service's failed_tests; its records are kept for reuse. A null service: nothing.
+void release_failed_records(report_node *service);
