@@ -27,21 +27,13 @@ void set_pending_repeat(report_node *repeat)
     cursors.pending_repeat = repeat;
 }
 
-void create_service(const std::string &line, const classified_line &classified)
+void create_body_service(const std::string &line, const classified_line &classified)
 {
-    report_node *header = cursors.header;
-    if (header == nullptr) {
+    if (cursors.header == nullptr) {
         report_misplaced(line);
         return;
     }
-    report_node *service = create_report_node(N_SERVICE);
-    service->service.number = classified.number;
-    service->service.ptu_position = position_entry(7);
-    service->name = intern(classified.rest);
-    service->parent = header;
-    append_node(header->header.services, service);
-    cursors.current_service = service;
-    cursors.comment_owners[0] = service;
+    create_service(classified);
     run_state.new_service_seen = 1;
 }
 
@@ -224,7 +216,7 @@ void read_tdc_body_line(const std::string &line)
         cursors.current_stub = nullptr;
         return;
     case NN_OPERATION:
-        create_service(line, classified);
+        create_body_service(line, classified);
         return;
     case NN_TEST:
         create_test(line, classified);

@@ -61,18 +61,6 @@ report_node *start_header(symbol postpro_options)
     return header;
 }
 
-void create_header_service(const classified_line &classified)
-{
-    report_node *header = cursors.header;
-    report_node *service = create_report_node(N_SERVICE);
-    service->service.number = classified.number;
-    service->service.ptu_position = position_entry(7);
-    service->name = intern(classified.rest);
-    service->parent = header;
-    append_node(header->header.services, service);
-    cursors.current_service = service;
-    cursors.comment_owners[0] = service;
-}
 
 void read_tdc_header_line(const std::string &line)
 {
@@ -159,7 +147,7 @@ void read_tdc_header_line(const std::string &line)
     case NN_OPERATION:
         // Unlike a service of the body, one of the header is no news for the per-test driver: the
         // header image announces it.
-        create_header_service(classified);
+        create_service(classified);
         break;
     case NN_SERVICE:
         // Information before any service has nothing to describe.
@@ -230,6 +218,19 @@ void read_results_header_line(const std::string &line, int channel)
 } // namespace
 
 void reset_header_state() { header_keys = header_state(); }
+
+void create_service(const classified_line &classified)
+{
+    report_node *header = cursors.header;
+    report_node *service = create_report_node(N_SERVICE);
+    service->service.number = classified.number;
+    service->service.ptu_position = position_entry(7);
+    service->name = intern(classified.rest);
+    service->parent = header;
+    append_node(header->header.services, service);
+    cursors.current_service = service;
+    cursors.comment_owners[0] = service;
+}
 
 symbol text_from_position(std::string_view line, size_t position)
 {

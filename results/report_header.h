@@ -39,6 +39,11 @@ void read_tdc_header(symbol postpro_options);
 /// STXERRTDC with the line and is skipped. Any other channel reads nothing.
 void read_results_header(int channel);
 
+/// The N_SERVICE of an "O" line of kind `classified` (number, name, the position table's entry 7),
+/// appended to the header's services; it becomes the current service and the TDC comment owner. The
+/// header (cursors.header) must exist.
+void create_service(const classified_line &classified);
+
 /// The line's characters from `position` on (1 for the first), as a symbol; the empty text for a line
 /// that short.
 symbol text_from_position(std::string_view line, size_t position);
