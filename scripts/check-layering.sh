@@ -2,6 +2,7 @@
 # Fails when a product source includes a header of a subsystem above its own. The subsystems are
 # layered, top to bottom:
 #     driver -> writer -> results -> types -> files -> diagnostics
+# The report conversions (convert) sit above them all: nothing includes them.
 # A file may include headers of its own folder and of the folders below it. Tests (*_test.cpp and
 # *_test_support.h) may include whatever they exercise. The exceptions are listed below, one
 # "file include" pair a line; CONTRIBUTING.md says why each exists.
@@ -12,7 +13,7 @@ cd "${1:-$(dirname "$0")/..}"
 rank() {
   case "$1" in
     diagnostics) echo 0 ;; files) echo 1 ;; types) echo 2 ;;
-    results) echo 3 ;; writer) echo 4 ;; driver) echo 5 ;; *) echo -1 ;;
+    results) echo 3 ;; writer) echo 4 ;; driver) echo 5 ;; convert) echo 6 ;; *) echo -1 ;;
   esac
 }
 
@@ -25,7 +26,7 @@ allowed_exception() {
 }
 
 failures=0
-for dir in driver diagnostics files results types writer; do
+for dir in convert driver diagnostics files results types writer; do
   own=$(rank "$dir")
   for file in "$dir"/*.h "$dir"/*.cpp "$dir"/*.l "$dir"/*.y; do
     [ -e "$file" ] || continue
