@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a product source includes a header of a subsystem above its own. The subsystems are
 # layered, top to bottom:
-#     driver -> writer -> results -> types -> files -> diagnostics
+#     convert -> driver -> writer -> results -> types -> files -> diagnostics
 # The report conversions (convert) sit above them all: nothing includes them.
 # A file may include headers of its own folder and of the folders below it. Tests (*_test.cpp and
 # *_test_support.h) may include whatever they exercise. The exceptions are listed below, one
@@ -43,7 +43,7 @@ for dir in convert driver diagnostics files results types writer; do
   done
 done
 if [ "$failures" -gt 0 ]; then
-  echo "layering: $failures include(s) against the direction driver -> writer -> results -> types -> files -> diagnostics"
+  echo "layering: $failures include(s) against the direction convert -> driver -> writer -> results -> types -> files -> diagnostics"
   exit 1
 fi
-echo "layering: every include follows driver -> writer -> results -> types -> files -> diagnostics"
+echo "layering: every include follows convert -> driver -> writer -> results -> types -> files -> diagnostics"
