@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace
@@ -159,18 +161,21 @@ TEST(QueltreportBadInput, MessagesStatusesAndWhatIsStillWritten)
     }
 }
 
-// Every fixture's JUnit XML, and the bundled example's, validates against the project's JUnit schema.
+// The JUnit XML of every report among the end-to-end fixtures (those of queltpostpro's whole runs and
+// those written for the conversions), and of the bundled example, validates against the project's
+// JUnit schema.
 TEST(QueltreportJunit, ValidatesAgainstTheSchema)
 {
     QTemporaryDir dir;
     std::vector<fs::path> reports;
-    for (const auto &entry : fs::directory_iterator(convert_fixtures)) {
+    for (const auto &entry : fs::recursive_directory_iterator(convert_fixtures.parent_path())) {
         if (entry.path().extension() == ".rod")
             reports.push_back(entry.path());
     }
+    std::sort(reports.begin(), reports.end());
     make_example_report(path_of(dir));
     reports.push_back(path_of(dir) / "stack_report.rod");
-    ASSERT_GE(reports.size(), 2u);
+    ASSERT_GE(reports.size(), 10u);
     for (const fs::path &report : reports) {
         SCOPED_TRACE(report.string());
         const program_run convert = run_queltreport({ "junit", report.string(), "-o", "out.xml" }, path_of(dir));
