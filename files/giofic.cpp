@@ -26,6 +26,8 @@ struct text_file {
     // of a line are in place, so a signal handler that reads it sees whole lines only.
     std::unique_ptr<char[]> output;
     std::atomic<size_t> pending{0};
+    size_t committed = 0; // bytes of whole lines in the file so far
+
 };
 
 namespace {
@@ -76,15 +78,36 @@ text_file *open_stream(const std::string &name, const char *mode, bool writing)
     return file;
 }
 
+// Writes `count` bytes, whole lines only, straight through the stream. When the file takes only part
+// of them (a full device, a file-size limit), it is cut back to the last whole line it received, so
+// that what stays on disk is the report up to a line end. False on a failed write.
+bool write_whole_lines(text_file *file, const char *bytes, size_t count)
+{
+    const size_t written = std::fwrite(bytes, 1, count, file->stream);
+    if (written == count && std::ferror(file->stream) == 0) {
+        file->committed += count;
+        return true;
+    }
+    size_t whole = std::min(written, count);
+    while (whole > 0 && bytes[whole - 1] != '\n')
+        --whole;
+    file->committed += whole;
+    if (ftruncate(file->descriptor, off_t(file->committed)) != 0) {
+        // Nothing more can be done about the part of a line: the write is reported as failed anyway.
+    }
+    return false;
+}
+
 // Hands the pending lines to the stream. False when the stream reports an error.
 bool drain(text_file *file)
 {
     const size_t count = file->pending.load();
+    bool written = true;
     if (count > 0) {
-        std::fwrite(file->output.get(), 1, count, file->stream);
+        written = write_whole_lines(file, file->output.get(), count);
         file->pending.store(0);
     }
-    return std::ferror(file->stream) == 0;
+    return written && std::ferror(file->stream) == 0;
 }
 
 // The kind word of the studio log for a created file, by its extension; empty when there is none.
@@ -174,20 +197,22 @@ void write_file_line(const std::string &name, text_file *file, std::string_view 
     if (file == nullptr || !file->writing)
         return;
     const size_t needed = text.size() + 1;
-    if (needed > write_buffer_size - file->pending.load() && !drain(file))
+    // Only this thread and its own signal handler touch `pending`: release ordering keeps the line's
+    // bytes ahead of the raise without the full fence a sequentially consistent store costs per line.
+    if (needed > write_buffer_size - file->pending.load(std::memory_order_relaxed) && !drain(file))
         msg_fatal("IMPECRFIC", name);
     if (needed > write_buffer_size) {
         // A line larger than the whole buffer goes to the stream directly.
-        std::fwrite(text.data(), 1, text.size(), file->stream);
-        std::fputc('\n', file->stream);
-        if (std::ferror(file->stream) != 0)
+        std::string line(text);
+        line += '\n';
+        if (!write_whole_lines(file, line.data(), line.size()))
             msg_fatal("IMPECRFIC", name);
         return;
     }
-    const size_t at = file->pending.load();
+    const size_t at = file->pending.load(std::memory_order_relaxed);
     std::memcpy(file->output.get() + at, text.data(), text.size());
     file->output[at + text.size()] = '\n';
-    file->pending.store(at + needed);
+    file->pending.store(at + needed, std::memory_order_release);
 }
 
 void close_file(const std::string &name, text_file *file, bool remove)
