@@ -10,10 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -259,6 +262,25 @@ TEST_F(ReportBody, ATestOfAServiceBuildsItsPartOfTheTree)
     EXPECT_EQ(cursors.pending_repeat, nullptr);
 }
 
+// The same lines with the element line bare, as a test script may be shown: the classifier asks for
+// the rest an element line of the body carries and reports its absence, and the element is built all
+// the same.
+TEST_F(ReportBody, AnElementLineWithoutItsRestIsAnErrorAndStillBuilds)
+{
+    EXPECT_EQ(read({"E17 1 12", "O1 Stack", "S2 Stack operations", "E16 1 30", "T3 Push_One", "F4 nominal", "E14 1 31",
+                    "B5", "R6 0_INIT 1 0_NO 0_EV 1 5", "V7 0 0 12 0_LINE 1 42 0_NAME S.Top 0_INIT 0 0_EV 1",
+                    "C8 Top is checked after one push",
+                    "V9 0 0 3 0_LINE 1 43 0_NAME S.Data(1) 0_INIT 0 0_MIN 5 0_MAX 9"}),
+              syntax_error("B5"));
+    EXPECT_EQ(tree_text(),
+              "H\n"
+              "O1 Stack @1,12 info=Stack operations\n"
+              "  T3 Push_One @1,30 family=nominal empty=0 correct=1\n"
+              "    B1 @1,31\n"
+              "      V7 t12 @1,42 S.Top|0|1|(null) R6(init 1:1 alt 0:0 ev 1:1,5) {C:Top is checked after one push}\n"
+              "      V9 t3 @1,43 S.Data(1)|0|5|9\n");
+}
+
 TEST_F(ReportBody, EnvironmentsHoldTheirVariablesAndANewElementEndsThem)
 {
     EXPECT_EQ(read({"O1 Stack", "T2 t", "E15 3 4", "B3 b", "U4 Env_A", "V5 0 0 1 0_LINE 5 1 0_NAME a 0_INIT 0 0_EV 1",
@@ -412,6 +434,79 @@ TEST_F(ReportBody, LinesWithNothingToHangFromAreReportedAndBuildNothing)
             expected += "  T2 t @-1,-1 family=(null) empty=1 correct=1\n";
         EXPECT_EQ(tree_text(), expected);
         EXPECT_EQ(cursors.last_node, nullptr);
+    }
+}
+
+// A misplaced line changes no cursor and leaves the stub call table alone, and the run goes on: the
+// lines after it build what they build without it, and the console only gains its warning.
+TEST_F(ReportBody, AMisplacedLineChangesNothingAndTheRunGoesOn)
+{
+    const std::string variable = "V5 0 0 1 0_LINE 1 1 0_NAME v 0_INIT 0 0_EV 1";
+    const struct {
+        std::vector<std::string> before;
+        std::string misplaced;
+        std::vector<std::string> after;
+    } cases[] = {
+        // The pending repeat and the stub selection survive a test line that has no service.
+        {{"R1 0_EV 1 2", "M3"}, "T2 t", {"M0", "O3 s", "T4 t", "B5 b", "V6 0 0 1 0_LINE 1 1 0_NAME v 0_INIT 0 0_EV 1"}},
+        // An element line without a test clears neither the stub call table nor the stub selection.
+        // (Inside the stub block the lines are numbered from 1.)
+        {{"O1 s", "M3"}, "B1 b", {"V2 9 0_NAME added", "M0", "T3 t", "B4 b"}},
+        {{"O1 s", "R2 0_INIT 1 0_NO"}, "F3 family", {"T4 t", "B5 b"}},
+        {{"R1 0_EV 1 2"}, "S2 info", {"O3 s", "S4 info"}},
+        // Neither an environment nor a checked variable without an element takes the pending repeat.
+        {{"O1 s", "T2 t", "R3 0_EV 1 2"}, "U4 env", {"B5 b", "U6 env", "V7 0 0 1 0_LINE 1 1 0_NAME v 0_INIT 0 0_EV 1"}},
+        {{"O1 s", "T2 t", "R3 0_EV 1 2"}, variable, {"B6 b", "V7 0 0 1 0_LINE 1 1 0_NAME w 0_INIT 0 0_EV 1"}},
+    };
+    const auto snapshot = [] {
+        return std::make_tuple(cursors.current_service, cursors.current_test, cursors.current_element,
+                               cursors.current_environment, cursors.current_stub, cursors.pending_repeat,
+                               cursors.last_node, cursors.exception_element, cursors.element_counter,
+                               cursors.current_stub_index, cursors.current_row, run_state.new_service_seen);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.misplaced);
+        next_case();
+        add_two_stubs();
+        const std::string console_before = read(c.before);
+        stub_call_cell *cell = stub_call_cell_at(make_stub_call_row(0), 1);
+        ASSERT_NE(cell, nullptr);
+        cell->calls[0] = 3;
+        const auto cursors_before = snapshot();
+        EXPECT_EQ(read({c.misplaced}), syntax_warning(c.misplaced));
+        EXPECT_TRUE(snapshot() == cursors_before);
+        EXPECT_EQ(cell->calls[0], 3);
+        const std::string console_after = read(c.after);
+        const std::string tree = tree_text();
+        const std::string parameters = parameters_of(1);
+
+        next_case();
+        add_two_stubs();
+        EXPECT_EQ(read(c.before), console_before);
+        EXPECT_EQ(read(c.after), console_after);
+        EXPECT_EQ(tree_text(), tree);
+        EXPECT_EQ(parameters_of(1), parameters);
+    }
+}
+
+// Whatever the order of the lines, nothing is dereferenced that is not there (the sanitizer build
+// watches), and every node built hangs from the node its parent link names.
+TEST_F(ReportBody, AnyOrderOfLinesBuildsAConsistentTree)
+{
+    const std::vector<std::string> lines = {
+        "O1 Stack", "S2 info", "T3 t", "F4 family", "B5 b", "U6 env", "V7 0 0 1 0_LINE 1 1 0_NAME v 0_INIT 0 0_EV 1",
+        "V8 0 0 1 0_LINE 1 1 0_NAME r 0_INIT 0 0_MIN 1 0_MAX 2", "R9 0_INIT 1 2 0_EV 3 4", "R10 0_LOOP x", "M3",
+        "V1 7 0_NAME p", "M0", "C11 comment", "Q12 requirement", "D13 3 name", "D0", "E3 x", "E14 1 2", "E17 3 4",
+        "I14 a b c d e", "B", "T", "V", "M9"};
+    std::mt19937 shuffle_order(20240611);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<std::string> order = lines;
+        std::shuffle(order.begin(), order.end(), shuffle_order);
+        SCOPED_TRACE(order.front() + " ... (round " + std::to_string(round) + ")");
+        next_case();
+        add_two_stubs();
+        static_cast<void>(read(order));
+        EXPECT_EQ(tree_text().find("(parent?)"), std::string::npos);
     }
 }
 
