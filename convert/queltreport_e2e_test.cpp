@@ -27,15 +27,16 @@ const std::string usage = "Usage: queltreport junit REPORT.rod [-o FILE]\n"
 
 fs::path path_of(const QTemporaryDir &dir) { return fs::path(dir.path().toStdString()); }
 
-// The bundled example run through queltpostpro in `dir`, which then holds stack_report.rod.
+// The bundled example run through queltpostpro in `dir` as scripts/run-example.sh runs it, which then
+// holds stack_report.rod; the example has incorrect tests, so the run ends with status 3.
 void make_example_report(const fs::path &dir)
 {
     const fs::path example = fs::path(QUELT_FIXTURES).parent_path().parent_path() / "examples";
     for (const auto &entry : fs::directory_iterator(example / "stack"))
         fs::copy_file(entry.path(), dir / entry.path().filename());
-    const program_run run = run_program(QUELT_BINARY, { "stack", "stack_report.rod", "-RA=TEST" }, dir,
+    const program_run run = run_program(QUELT_BINARY, { "stack", "stack_report.rod" }, dir,
         { "KOVRINDIR=" + (example / "install").string() });
-    ASSERT_EQ(run.status, 0) << run.standard_error;
+    ASSERT_EQ(run.status, 3) << run.standard_error;
 }
 
 // The browser: QUELT_CHROMIUM, else chromium on PATH; empty when there is none.
@@ -229,10 +230,10 @@ TEST(QueltreportHtml, RenderedByABrowser)
 
     const std::string example = rendered_dom(browser, path_of(dir) / "stack.html", path_of(profile));
     for (const char *expected :
-        { "<tr class=\"CORRECT\"><td><a href=\"#service-1\">Stack</a></td><td>2</td><td>2</td><td>0</td><td>0</td>"
-          "<td class=\"verdict\">CORRECT</td></tr>",
-            "<p>Verdict: <span class=\"verdict\">CORRECT</span></p>",
-            "<details class=\"test CORRECT\">\n<summary><span class=\"verdict\">CORRECT</span> Push_One (nominal)"
+        { "<tr class=\"INCORRECT\"><td><a href=\"#service-1\">Stack</a></td><td>3</td><td>2</td><td>1</td><td>0</td>"
+          "<td class=\"verdict\">INCORRECT</td></tr>",
+            "<p>Verdict: <span class=\"verdict\">INCORRECT</span></p>",
+            "<details class=\"test CORRECT\">\n<summary><span class=\"verdict\">CORRECT</span> Pop_Empty (robustness)"
             "</summary>" }) {
         EXPECT_NE(example.find(expected), std::string::npos) << expected << "\nin\n" << example;
     }

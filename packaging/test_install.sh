@@ -18,9 +18,10 @@ mkdir "$scratch/run"
 cp "$scratch/prefix/share/doc/queltpostpro/examples/stack/"* "$scratch/run/"
 status=0
 (cd "$scratch/run" && env -i PATH=/usr/bin:/bin KOVRINDIR="$scratch/prefix" QUELT_SUPPRESS_COPYRIGHT=1 \
-  "$scratch/prefix/bin/queltpostpro" stack stack_report.rod -RA=TEST >/dev/null 2>&1) || status=$?
-if [ "$status" -ne 0 ] && [ "$status" -ne 3 ]; then
-  echo "the installed program ended with status $status"; exit 1
+  "$scratch/prefix/bin/queltpostpro" stack stack_report.rod >/dev/null 2>&1) || status=$?
+# The example holds incorrect tests: the run ends with the warning that says so.
+if [ "$status" -ne 3 ]; then
+  echo "the installed program ended with status $status, not 3"; exit 1
 fi
 if ! cmp -s "$golden" "$scratch/run/stack_report.rod"; then
   echo "the installed program's report differs from $golden:"

@@ -7,9 +7,10 @@
 #include "results/report_lifecycle.h"
 #include "results/report_lines.h"
 #include "results/report_rio.h"
+#include "results/report_tables.h"
 #include "results/report_verdicts.h"
 #include "writer/image.h"
-#include "writer/line_writer.h"
+#include "writer/rod_records.h"
 
 #include <cstdint>
 
@@ -98,7 +99,7 @@ void run_tests(bool two_executions)
 void separator_line(const std::string &line)
 {
     const classified_line classified = classify_line(line, CONTEXT_TDC);
-    x_disp("CO %s", {classified.rest});
+    write_comment_record(classified.rest);
 }
 
 void process_current_test_results(bool two_executions)
@@ -128,6 +129,9 @@ void process_current_test_results(bool two_executions)
             report_image_dispatch(test);
         account_execution(test);
         clear_tdc_end_repeat(test);
+        // The stub results belong to the execution just reported: the next pass starts without them, as
+        // an element of the description starts, so that its stub images show only its own calls.
+        clear_stub_call_table();
         if (run_state.new_service_seen != 0) {
             run_state.new_service_seen = 0;
             // While results follow, their own "O" line tells when the service ends; once they have

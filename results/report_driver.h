@@ -27,8 +27,9 @@ void read_run_headers(bool two_executions, int results_mode, symbol postpro_opti
 /// hold a block numbered below the next TDC test number (unsigned); a test after the end of the results
 /// gets one pass without any. After each pass the test's opening image, then its closing image or,
 /// under COLLAPSE with a further block of the test to come and the execution correct, its folding; then
-/// the accounting and the clearing of the execution. A service the TDC opened during the test is
-/// announced when a results file has ended. After the last pass the test's results are reset.
+/// the accounting and the clearing of the execution and of the stub call table (each execution's stub
+/// images show its own calls only). A service the TDC opened during the test is announced when a results
+/// file has ended. After the last pass the test's results are reset.
 void process_current_test_results(bool two_executions);
 
 /// A separator line of the TDC ("Xn text"): classified in the TDC context (which moves the numbering

@@ -365,10 +365,9 @@ void free_tdc_tree(report_node *node)
         break;
     case N_SERVICE:
         each_report_node(node->service.tests, free_tdc_tree);
-        each_report_node(node->service.failed_tests, free_tdc_tree);
+        release_failed_records(node);
         free_rio_list(node->service.families);
         node->service.tests = {};
-        node->service.failed_tests = {};
         break;
     case N_TEST:
         each_report_node(node->test.elements, free_tdc_tree);

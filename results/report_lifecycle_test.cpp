@@ -240,8 +240,8 @@ TEST(ReportLifecycleRelease, HeaderReleasesItsServicesWithTheirTestsFailuresAndF
     append_node(header->header.services, service);
     append_node(service->service.tests, create_report_node(N_TEST));
     append_node(service->service.tests, create_report_node(N_TEST));
-    report_node *failed = create_report_node(N_COMMENT);
-    append_node(service->service.failed_tests, failed);
+    append_failed_execution(service, intern("T1"));
+    append_failed_execution(service, intern("T2"));
     append_node(service->service.families, create_rio_node(N_RIO_COMMENT));
     rio_node *repeat = create_rio_node(N_RIO_REPEAT);
     repeat->next_repeat = create_rio_node(N_RIO_REPEAT);
@@ -250,8 +250,9 @@ TEST(ReportLifecycleRelease, HeaderReleasesItsServicesWithTheirTestsFailuresAndF
     const std::size_t report_before = free_report_node_count();
     const std::size_t rio_before = free_rio_node_count();
     EXPECT_EQ(console_of([&] { free_tdc_tree(header); }), "");
-    EXPECT_EQ(free_report_node_count() - report_before, 5u);
+    EXPECT_EQ(free_report_node_count() - report_before, 4u);
     EXPECT_EQ(free_rio_node_count() - rio_before, 3u);
+    EXPECT_EQ(service->service.failed_tests.first, nullptr);
 }
 
 TEST(ReportLifecycleRelease, ReleasedAndUnknownNodesAreReportedAndSkipped)

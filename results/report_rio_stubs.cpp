@@ -56,6 +56,19 @@ rio_node *parameter_tree(report_node *parameter, int number)
 
 bool has_current_call() { return stub_at(cursors.current_stub_index) != nullptr && cursors.current_call != nullptr; }
 
+// A parameter line before any call of the block has no call to go to: it is reported, since the
+// block lost a result (its "M" line named no stub, or call 0, or is missing).
+bool has_call_for(std::string_view line)
+{
+    if (has_current_call())
+        return true;
+    // A row past the table's end was dropped with its own warning; its lines go with it.
+    if (cursors.current_row >= STUB_CALL_ROWS && stub_at(cursors.current_stub_index) != nullptr)
+        return false;
+    msg_warning("STXERRRIO", line);
+    return false;
+}
+
 void count_failed_parameter(report_node *parameter)
 {
     if (report_node *test = cursors.current_test) {
@@ -80,6 +93,7 @@ void select_stub_call(const classified_line &classified)
     stub_call_cell *cell = current_cell();
     if (cell == nullptr)
         return;
+    cell->used = 1;
     report_node *found = find_stub_call(cell->call_list, call, nullptr);
     if (found == nullptr) {
         found = create_report_node(N_STUBCAL);
@@ -107,6 +121,8 @@ void save_rio_call_count_line(std::string_view rest, int execution)
     stub_call_cell *cell = current_cell();
     if (cell == nullptr)
         return;
+    // The stub was met in this execution even when its line turns out malformed: it gets its image.
+    cell->used = 1;
     const size_t e = size_t(execution - 1);
     cell->range_flag[e] = 0;
     const size_t ra = rest.find(" RA=");
@@ -151,7 +167,7 @@ void save_rio_call_count_line(std::string_view rest, int execution)
 
 void save_rio_param_line_into_tdc(std::string_view line, int parameter, bool initialisation, int execution)
 {
-    if (!has_current_call() || execution < 1 || execution > 2)
+    if (execution < 1 || execution > 2 || !has_call_for(line))
         return;
     const size_t blank = line.find(' ');
     if (blank == std::string_view::npos) {
@@ -161,7 +177,10 @@ void save_rio_param_line_into_tdc(std::string_view line, int parameter, bool ini
     report_node *varline = current_parameter(line, parameter);
     if (varline == nullptr)
         return;
-    rio_node *node = search_current_rio_instance(parameter_tree(varline, parameter), line);
+    bool ignore_line = false;
+    rio_node *node = search_current_rio_instance(parameter_tree(varline, parameter), line, ignore_line);
+    if (ignore_line)
+        return;
     if (node == nullptr || node->nature != N_RIO_TERMINAL) {
         msg_warning("INTERNERR", "save_rio_param_line_into_tdc");
         return;
@@ -209,12 +228,15 @@ void save_rio_param_line_into_tdc(std::string_view line, int parameter, bool ini
 
 void save_rio_array_param_line_into_tdc(std::string_view line, int parameter, int execution)
 {
-    if (!has_current_call() || execution < 1 || execution > 2 || check_array_status(line) != 1)
+    if (execution < 1 || execution > 2 || !has_call_for(line) || check_array_status(line) != 1)
         return;
     report_node *varline = current_parameter(line, parameter);
     if (varline == nullptr)
         return;
-    rio_node *node = search_current_rio_instance(parameter_tree(varline, parameter), line);
+    bool ignore_line = false;
+    rio_node *node = search_current_rio_instance(parameter_tree(varline, parameter), line, ignore_line);
+    if (ignore_line)
+        return;
     if (node == nullptr || node->nature != N_RIO_ARRAY_DESC) {
         msg_warning("STXERRRIO", line);
         return;

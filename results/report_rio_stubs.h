@@ -28,11 +28,11 @@ void save_rio_call_count_line(std::string_view rest, int execution);
 /// counts the parameter as incorrect every time. A line without blank, of a parameter the stub does not
 /// have, without " RA=", with another letter or with " MI=" but no " MA=" is the warning STXERRRIO with
 /// the line; a path to anything but a terminal the warning INTERNERR "save_rio_param_line_into_tdc".
-/// Nothing without a current stub and call.
+/// Without a current stub and call (none since the "M" line) the warning STXERRRIO with the line.
 void save_rio_param_line_into_tdc(std::string_view line, int parameter, bool initialisation, int execution);
 
 /// An "Ak ..." line of the current call: "OK RA=T" marks the addressed array of parameter k whole_ok
 /// for the execution and clears the parameter's unreached; "BAD RA=F" stores nothing; anything else,
 /// a missing parameter or a path to anything but an array is the warning STXERRRIO with the line.
-/// Nothing without a current stub and call.
+/// Without a current stub and call (none since the "M" line) the warning STXERRRIO with the line.
 void save_rio_array_param_line_into_tdc(std::string_view line, int parameter, int execution);

@@ -133,12 +133,50 @@ TEST_F(ResultsStubBlock, ArrayParametersAndParameterTreesInOrder)
 
 TEST_F(ResultsStubBlock, LinesWithoutACallAreIgnored)
 {
-    // Stub 5 does not exist and call 0 names no call: their lines store nothing.
-    EXPECT_EQ(read_rio("T3\nM5 1\nV1 1 RA=T\nA1 OK RA=T\nV0 1 RA=F\nM1 0\nV1 2 RA=F\nM0\n"), "");
+    // Stub 5 does not exist and call 0 names no call: their parameter lines store nothing and are
+    // reported, the call count line of no stub is ignored.
+    EXPECT_EQ(read_rio("T3\nM5 1\nV1 1 RA=T\nA1 OK RA=T\nV0 1 RA=F\nM1 0\nV1 2 RA=F\nM0\n"),
+        rio_syntax("V1 1 RA=T") + rio_syntax("A1 OK RA=T") + rio_syntax("V1 2 RA=F"));
     // Not even a row was needed.
     EXPECT_EQ(stub_call_table_row(0), nullptr);
     EXPECT_EQ(counters_text(test), "correct=1 vars=0 checks=0 exceptions=0");
     EXPECT_EQ(cursors.current_row, 0);
+}
+
+TEST_F(ResultsStubBlock, CellsAreMarkedUsedByACountLineOrACall)
+{
+    // "r<row>s<stub>=<used>" for rows 0 and 1 and both stubs; "-" where the cell does not exist.
+    const auto used_flags = [] {
+        std::string text;
+        for (std::int32_t row = 0; row < 2; ++row)
+            for (std::int32_t stub = 0; stub < 2; ++stub) {
+                const stub_call_cell *cell = stub_call_cell_at(stub_call_table_row(row), stub);
+                text += "r" + std::to_string(row) + "s" + std::to_string(stub) + "="
+                    + (cell == nullptr ? std::string("-") : std::to_string(cell->used)) + " ";
+            }
+        return text;
+    };
+    const struct {
+        const char *block;
+        const char *used;
+        std::string console = "";
+    } cases[] = {
+        { "T3\nM2 0\nV0 2 RA=T\nM0\n", "r0s0=0 r0s1=1 r1s0=- r1s1=- " },
+        { "T3\nM1 3\nM0\n", "r0s0=1 r0s1=0 r1s0=- r1s1=- " },
+        // A malformed count line still says the stub was met.
+        { "T3\nM2 0\nV0 2 RA-T\nM0\n", "r0s0=0 r0s1=1 r1s0=- r1s1=- ", rio_syntax("2 RA-T") },
+        { "T3\nM0\nM2 1\nV0 1 RA=T\nM0\n", "r0s0=- r0s1=- r1s0=0 r1s1=1 " },
+        // Selecting a stub without a call, or a stub number that designates none, uses nothing.
+        { "T3\nM1 0\nM0\n", "r0s0=- r0s1=- r1s0=- r1s1=- " },
+        { "T3\nM7 1\nV0 1 RA=T\nM0\n", "r0s0=- r0s1=- r1s0=- r1s1=- " },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.block);
+        next_case();
+        drop_stub_call_rows(); // rows are kept for the run: each case starts without any
+        EXPECT_EQ(read_rio(c.block), c.console);
+        EXPECT_EQ(used_flags(), c.used);
+    }
 }
 
 TEST_F(ResultsStubBlock, SecondExecutionOfAParameterIsCompared)
@@ -151,6 +189,61 @@ TEST_F(ResultsStubBlock, SecondExecutionOfAParameterIsCompared)
     const report_node *call = stub_call_cell_at(stub_call_table_row(0), 0)->call_list.first;
     EXPECT_EQ(exec_text(call->stubcal.parameters.first->exec[1]), "V- 2");
     EXPECT_EQ(counters_text(test), "correct=0 vars=1 checks=1 exceptions=0");
+}
+
+} // namespace
+
+namespace
+{
+
+// Parameter lines before the block's first call with a number: reported with the line, nothing stored
+// and nothing counted. Initial values in stub blocks are not kept, so an "N" line says nothing.
+TEST_F(ResultsStubBlock, ParameterLinesBeforeAnyCallAreReported)
+{
+    const struct {
+        const char *lines;
+        std::string console;
+    } cases[] = {
+        { "M1 0\nV0 1 RA=T\nV1 4 RA=F\n", rio_syntax("V1 4 RA=F") },
+        { "M1 0\nV0 1 RA=T\nA2 OK RA=T\n", rio_syntax("A2 OK RA=T") },
+        { "M1 0\nV0 1 RA=T\nA2 BAD RA=F\n", rio_syntax("A2 BAD RA=F") },
+        { "M3 1\nV1 4 RA=F\n", rio_syntax("V1 4 RA=F") },
+        { "M1 0\nV0 1 RA=T\nN1 4\n", "" },
+        // Once a call is chosen, the status word decides: "BAD RA=F" is accepted, "OK RA=F" is not.
+        { "M1 1\nA2 BAD RA=F\n", "" },
+        { "M1 1\nA2 OK RA=F\n", rio_syntax("A2 OK RA=F") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lines);
+        next_case();
+        EXPECT_EQ(read_rio(std::string("T3\n") + c.lines + "M0\n"), c.console);
+        EXPECT_EQ(counters_text(test), "correct=1 vars=0 checks=0 exceptions=0");
+        const stub_call_cell *cell = stub_call_cell_at(stub_call_table_row(0), 0);
+        const report_node *call = cell != nullptr ? cell->call_list.first : nullptr;
+        EXPECT_TRUE(call == nullptr || call->stubcal.parameters.first == nullptr
+            || call->stubcal.parameters.first->whole_ok[0] == 0);
+    }
+}
+
+// The table holds 1000 rows: the rows of further stub blocks are dropped with one warning, their
+// lines with them, and what the kept rows hold is not touched.
+TEST_F(ResultsStubBlock, StubBlocksPastTheTableAreDroppedWithOneWarning)
+{
+    std::string block = "T3\n";
+    for (std::int32_t row = 0; row < STUB_CALL_ROWS + 5; ++row)
+        block += "M1 0\nV0 1 RA=T\nM1 1\nV1 " + std::to_string(row) + " RA=F\nA2 OK RA=T\nM0\n";
+    EXPECT_EQ(read_rio(block), bare_warning("DEBORDCASE", "make_stub_call_row"));
+    EXPECT_EQ(counters_text(test),
+        "correct=0 vars=" + std::to_string(STUB_CALL_ROWS) + " checks=" + std::to_string(STUB_CALL_ROWS)
+            + " exceptions=0");
+    stub_call_row *last = stub_call_table_row(STUB_CALL_ROWS - 1);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->closed, 1);
+    EXPECT_EQ(last->next, nullptr);
+    const report_node *call = stub_call_cell_at(last, 0)->call_list.first;
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(exec_text(call->stubcal.parameters.first->exec[0]), "V- " + std::to_string(STUB_CALL_ROWS - 1));
+    EXPECT_EQ(cursors.current_row, 0);
 }
 
 } // namespace

@@ -433,3 +433,161 @@ TEST_F(ResultsBlock, ARepeatLineWithoutItsCountIsRefused)
 }
 
 } // namespace
+
+namespace
+{
+
+// Lines whose path has no place in the value tree: a component 0 on a record without leading part, or
+// an array of more dimensions than one access can collect. Each is reported once and stores nothing,
+// not even the failure of a "?" value. Variable 17 is a record without leading part (an Int field and
+// a Flt field), variable 18 an array of 256 dimensions of Int, variable 19 one of exactly 255.
+TEST_F(ResultsBlock, PathsWithoutAPlaceAreReportedAndIgnored)
+{
+    ddt_node *plain = types.type(9, N__RECORD, "Plain");
+    types.component(plain->components, N__FIELD, 1, "A");
+    types.component(plain->components, N__FIELD, 2, "B");
+    ddt_node *wide = types.type(10, N__ARRAY, "Wide");
+    wide->element_type = 1;
+    wide->dimension_count = MAX_COLLECTED_INDICES + 1;
+    ddt_node *widest = types.type(11, N__ARRAY, "Widest");
+    widest->element_type = 1;
+    widest->dimension_count = MAX_COLLECTED_INDICES;
+    variable(elements[0], 17, 9);
+    variable(elements[0], 18, 10);
+    variable(elements[0], 19, 11);
+    std::string all_255 = "V19";
+    for (std::int32_t i = 1; i <= MAX_COLLECTED_INDICES; ++i)
+        all_255 += "|" + std::to_string(i);
+    const std::string misplaced = bare_warning("INTERNERR", "search_current_rio_instance");
+    const struct {
+        std::string line;
+        const char *counters;
+        bool last_terminal; // the line became the last terminal
+        std::string console;
+    } cases[] = {
+        { "V17|0 1 RA=F", "correct=1 vars=0 checks=0 exceptions=0", false, misplaced },
+        { "V17|0 ?", "correct=1 vars=0 checks=0 exceptions=0", false, misplaced },
+        { "N17|0 1", "correct=1 vars=0 checks=0 exceptions=0", false, misplaced },
+        { "A17|0 OK RA=T", "correct=1 vars=0 checks=0 exceptions=0", false, misplaced },
+        { "V17|2 1.5 RA=F", "correct=0 vars=1 checks=1 exceptions=0", true, "" },
+        { "V18|1 1 RA=F", "correct=1 vars=0 checks=0 exceptions=0", false, misplaced },
+        { "V18|1|2|3 ?", "correct=1 vars=0 checks=0 exceptions=0", false, misplaced },
+        // A whole array line addresses no element.
+        { "A18 OK RA=T", "correct=1 vars=0 checks=0 exceptions=0", false, "" },
+        { all_255 + " 4 RA=F", "correct=0 vars=1 checks=1 exceptions=0", true, "" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        next_case();
+        EXPECT_EQ(read_rio("T3\n" + c.line + "\n"), c.console);
+        EXPECT_EQ(counters_text(test), c.counters);
+        EXPECT_EQ(cursors.last_terminal != nullptr, c.last_terminal);
+    }
+    // The 255 indices were all collected into the element.
+    const rio_node *array = var(19)->varline.instance;
+    ASSERT_NE(array->element, nullptr);
+    ASSERT_EQ(array->element->indices.size(), std::size_t(MAX_COLLECTED_INDICES));
+    EXPECT_EQ(array->element->indices.front(), 1);
+    EXPECT_EQ(array->element->indices.back(), MAX_COLLECTED_INDICES);
+    EXPECT_EQ(exec_text(array->element->value->exec[0]), "V- 4");
+}
+
+TEST_F(ResultsBlock, AComponentOnANodeWithoutValueIsReported)
+{
+    // The record's optional component holds no value; a field past it is counted without it.
+    ddt_node *optional_first = types.type(9, N__RECORD, "OptFirst");
+    types.component(optional_first->components, N__OPT, 0, "Opt");
+    rio_node *record = copy_tdc_tree_into_rio(optional_first);
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->fields.first, nullptr);
+    EXPECT_EQ(record->fields.first->nature, N_RIO_OPT);
+    // An optional component is reached only through a damaged tree: the cursor is put on it by hand.
+    bool ignore_line = false;
+    rio_node *reached = nullptr;
+    EXPECT_EQ(console_of([&] { reached = search_current_rio_instance(record->fields.first, "V17|1", ignore_line); }),
+        bare_warning("INTERNERR", "search_current_rio_instance : unexpected node nature"));
+    EXPECT_EQ(reached, record->fields.first);
+    EXPECT_FALSE(ignore_line);
+    release_value_tree(record);
+}
+
+// Paths of thousands of components and indices beyond 32 bits: every component is looked at, the
+// warnings say where the path did not fit, and nothing is written outside the tree.
+TEST_F(ResultsBlock, LongPathsAndHugeIndices)
+{
+    std::string on_terminal = "V7";
+    for (int i = 0; i < 3000; ++i)
+        on_terminal += i % 2 == 0 ? "|1" : "|2";
+    std::string on_array = "V14";
+    for (int i = 0; i < 3000; ++i)
+        on_array += "|" + std::to_string(i);
+    std::string through_records = "V15";
+    for (int i = 0; i < 2000; ++i)
+        through_records += "|1";
+    std::string expected_terminal;
+    for (int i = 0; i < 1500; ++i)
+        expected_terminal += bare_warning("INTERNERR", "search_current_rio_instance");
+    std::string expected_array;
+    for (int i = 0; i < 2998; ++i)
+        expected_array += bare_warning("INTERNERR", "search_current_rio_instance");
+    EXPECT_EQ(read_rio("T3\n" + on_terminal + " 5 RA=T\n"), expected_terminal);
+    EXPECT_EQ(value_of(7), "VC 5");
+    // The first index selects element 0, the others are components on its terminal (all but the 1
+    // warn).
+    EXPECT_EQ(read_rio("T3\n" + on_array + " 6 RA=T\n"), expected_array);
+    EXPECT_EQ(element_order(var(14)->varline.instance, 1), "(0)");
+    // Element 1, field A (1), then "1" on its terminal again and again: no warning.
+    EXPECT_EQ(read_rio("T3\n" + through_records + " 7 RA=T\n"), "");
+    EXPECT_EQ(exec_text(kth_node(var(15)->varline.instance->element->value->fields, 1)->exec[0]), "VC 7");
+
+    next_case();
+    EXPECT_EQ(read_rio("T3\n"
+                       "V14|99999999999 1 RA=T\n"
+                       "V14|-99999999999 2 RA=T\n"
+                       "V14|2147483648 3 RA=T\n"
+                       "V14|-2147483648 4 RA=T\n"),
+        "");
+    EXPECT_EQ(read_rio("T3\nV10|4294967297|-4294967297 5 RA=T\n"), "");
+    // 99999999999 wraps to 1215752191; 2^31 to -2^31, and so does its negation.
+    EXPECT_EQ(element_order(var(14)->varline.instance, 1), "(-2147483648)(-1215752191)(1215752191)");
+    EXPECT_EQ(exec_text(var(14)->varline.instance->element->value->exec[0]), "VC 4");
+    EXPECT_EQ(element_order(var(10)->varline.instance, 2), "(1,-1)");
+}
+
+TEST_F(ResultsBlock, StrictComparisonOfSignsAndTextsThatAreNoNumbers)
+{
+    const struct {
+        const char *first;
+        const char *second;
+        const char *kept;
+        const char *counters;
+    } cases[] = {
+        { "V12 -1.0 RA=T", "V12 -5.0 RA=T", "V- -5.0", "correct=0 vars=1 checks=1 exceptions=0" },
+        { "V12 -5.0 RA=T", "V12 -5 RA=T", "VC -5", "correct=1 vars=0 checks=0 exceptions=0" },
+        { "V12 -0.0 RA=T", "V12 0.0 RA=T", "VC 0.0", "correct=1 vars=0 checks=0 exceptions=0" },
+        { "V12 +2.5E1 RA=T", "V12 25 RA=T", "VC 25", "correct=1 vars=0 checks=0 exceptions=0" },
+        // Texts that are no numbers would all read as zero: they are compared as texts.
+        { "V12 abc RA=T", "V12 abd RA=T", "V- abd", "correct=0 vars=1 checks=1 exceptions=0" },
+        { "V12 abc RA=T", "V12 0 RA=T", "V- 0", "correct=0 vars=1 checks=1 exceptions=0" },
+        { "V12 1.5x RA=T", "V12 1.5 RA=T", "V- 1.5", "correct=0 vars=1 checks=1 exceptions=0" },
+        { "V12 - RA=T", "V12 0 RA=T", "V- 0", "correct=0 vars=1 checks=1 exceptions=0" },
+        { "V12 1E RA=T", "V12 1 RA=T", "V- 1", "correct=0 vars=1 checks=1 exceptions=0" },
+        { "V12 . RA=T", "V12 0 RA=T", "V- 0", "correct=0 vars=1 checks=1 exceptions=0" },
+        { "V12 1. RA=T", "V12 1 RA=T", "VC 1", "correct=1 vars=0 checks=0 exceptions=0" },
+        { "V12 1.0e-1 RA=T", "V12 .1 RA=T", "VC .1", "correct=1 vars=0 checks=0 exceptions=0" },
+    };
+    run_state.strict_compare = true;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " / " + c.second);
+        next_case();
+        run_state.strict_compare = true;
+        open_results(RIO_CHANNEL, std::string("T3\n") + c.first + "\n");
+        open_results(RIO2_CHANNEL, std::string("T3\n") + c.second + "\n");
+        EXPECT_EQ(read_block(RIO_CHANNEL), "");
+        EXPECT_EQ(read_block(RIO2_CHANNEL), "");
+        EXPECT_EQ(value_of(12, 2), c.kept);
+        EXPECT_EQ(counters_text(test), c.counters);
+    }
+}
+
+} // namespace

@@ -217,11 +217,7 @@ protected:
             destroy_rio_node(family);
             family = following;
         }
-        for (report_node *failed = service->service.failed_tests.first; failed != nullptr;) {
-            report_node *following = failed->next;
-            destroy_report_node(failed);
-            failed = following;
-        }
+        release_failed_records(service);
         release_collapsed_records(test);
         test->test.elements = {};
         for (report_node *element : elements)

@@ -14,10 +14,12 @@ namespace
 {
 
 // A path component: an integer, negative when it starts with a minus (array indices may be negative).
+// The negation is modular like the conversion, so that a component beyond 32 bits wraps instead of
+// overflowing.
 std::int32_t path_component(std::string_view text)
 {
     if (text.size() > 1 && text.front() == '-')
-        return -text_to_int(text.substr(1));
+        return std::int32_t(0u - std::uint32_t(text_to_int(text.substr(1))));
     return text_to_int(text);
 }
 
@@ -48,8 +50,9 @@ void fail_test(report_node *test)
 
 } // namespace
 
-rio_node *search_current_rio_instance(rio_node *root, std::string_view line)
+rio_node *search_current_rio_instance(rio_node *root, std::string_view line, bool &ignore_line)
 {
+    ignore_line = false;
     std::string_view path = line.size() > 1 ? line.substr(1) : std::string_view();
     path = path.substr(0, path.find(' '));
     std::array<std::int32_t, MAX_COLLECTED_INDICES> indices {};
@@ -69,9 +72,11 @@ rio_node *search_current_rio_instance(rio_node *root, std::string_view line)
         if (cursor->nature == N_RIO_ARRAY_DESC) {
             array = cursor;
             expected = cursor->dimensions;
+            // More indices than can be collected: no element can be chosen, so the line has no place.
             if (expected > MAX_COLLECTED_INDICES) {
-                msg_warning("DEBORDCASE", "search_current_rio_instance");
-                expected = MAX_COLLECTED_INDICES;
+                msg_warning("INTERNERR", "search_current_rio_instance");
+                ignore_line = true;
+                return nullptr;
             }
             collected = 0;
             cursor = cursor->element;
@@ -86,6 +91,11 @@ rio_node *search_current_rio_instance(rio_node *root, std::string_view line)
             continue;
         case N_RIO_RECORD:
             collected = 0;
+            if (x == 0 && cursor->leading_part == nullptr) {
+                msg_warning("INTERNERR", "search_current_rio_instance");
+                ignore_line = true;
+                return nullptr;
+            }
             if (x == 0)
                 cursor = cursor->leading_part;
             else if (rio_node *field = nth_present_field(cursor, x))
@@ -187,7 +197,10 @@ void save_rio_var_line_into_tdc(std::string_view line, bool initialisation, repo
         msg_warning("STXERRRIO", line);
         return;
     }
-    rio_node *node = search_current_rio_instance(instance_of(varline), line);
+    bool ignore_line = false;
+    rio_node *node = search_current_rio_instance(instance_of(varline), line, ignore_line);
+    if (ignore_line)
+        return;
 
     const std::string value = trim(line.substr(blank + 1));
     if (!value.empty() && value.front() == '?') {
@@ -254,7 +267,10 @@ void save_rio_array_line_into_tdc(std::string_view line, report_node *test, int 
         msg_warning("STXERRRIO", line);
         return;
     }
-    rio_node *node = search_current_rio_instance(instance_of(varline), line);
+    bool ignore_line = false;
+    rio_node *node = search_current_rio_instance(instance_of(varline), line, ignore_line);
+    if (ignore_line)
+        return;
     if (node != nullptr && node->nature == N_RIO_ARRAY_DESC) {
         node->whole_ok[execution - 1] = 1;
         varline->varline.unreached = 0;

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-/// Most indices one array access collects; an array of more dimensions is addressed by its first ones.
+/// Most indices one array access collects; an array of more dimensions cannot be addressed.
 constexpr std::int32_t MAX_COLLECTED_INDICES = 255;
 
 /// The node of the value tree `root` that the path of `line` addresses. The path is the line's first
@@ -19,12 +19,13 @@ constexpr std::int32_t MAX_COLLECTED_INDICES = 255;
 /// (claim or insert) the element with them and go on in its value. A component that does not fit (not 1
 /// on a terminal) is the warning INTERNERR "search_current_rio_instance", one on a node that holds no
 /// value (comment, optional, released ...) INTERNERR "search_current_rio_instance : unexpected node
-/// nature"; the cursor stays in both cases. An array of more than MAX_COLLECTED_INDICES dimensions is
-/// the warning DEBORDCASE "search_current_rio_instance" and is addressed by its first indices. A
-/// component that is no integer ends the run (TRFSTRINT). The search hint of the cursors makes
-/// ascending element access cheap without changing the result. Null for a null root, or when the path
-/// leads below a missing node.
-rio_node *search_current_rio_instance(rio_node *root, std::string_view line);
+/// nature"; the cursor stays in both cases. A component 0 on a record without leading part, and any
+/// component on an array of more than MAX_COLLECTED_INDICES dimensions, is the warning INTERNERR
+/// "search_current_rio_instance" and sets `ignore_line`: the navigation stops there, null is returned
+/// and the caller stores nothing of the line. A component that is no integer ends the run (TRFSTRINT);
+/// one beyond 32 bits wraps. The search hint of the cursors makes ascending element access cheap
+/// without changing the result. Null for a null root, or when the path leads below a missing node.
+[[nodiscard]] rio_node *search_current_rio_instance(rio_node *root, std::string_view line, bool &ignore_line);
 
 /// The parts of a result text "value RA=v MI=min MA=max".
 struct verdict_text {

@@ -36,6 +36,10 @@ struct stub_call_cell {
     std::int32_t call_verdict[2];   ///< 1 when the call count check passed
     node_list<report_node> call_list; ///< N_STUBCAL nodes in ascending call_number order, no duplicates
     std::int32_t range_flag[2];     ///< 1 when minimum and maximum differ
+    /// 1 once the results gave this cell a call count line or a stub call in the execution being read:
+    /// only such cells have a stub image, so that an element shows the stubs it used and nothing of an
+    /// earlier execution or test.
+    std::int32_t used;
 };
 
 struct stub_call_row {
@@ -56,8 +60,8 @@ stub_call_row *make_stub_call_row(std::int32_t row);
 /// The cell of stub entry `index` in `row`, or null for a null row or an index outside its cells.
 [[nodiscard]] stub_call_cell *stub_call_cell_at(stub_call_row *row, std::int32_t index);
 
-/// The clearing at each new element: every existing row gets zero counts, verdicts, expected counts and
-/// range flags, `closed` 0 and empty call lists, whose N_STUBCAL nodes are released with their parameter
+/// The clearing at each new element and after each execution: every existing row gets zero counts,
+/// verdicts, expected counts, range flags and `used`, `closed` 0 and empty call lists, whose N_STUBCAL nodes are released with their parameter
 /// value trees; then the stub cursor is set back (current stub index -1, current row 0, no call).
 void clear_stub_call_table();
 

@@ -43,6 +43,7 @@ void expect_empty_cell(const stub_call_cell &cell)
         EXPECT_EQ(cell.call_verdict[e], 0);
         EXPECT_EQ(cell.range_flag[e], 0);
     }
+    EXPECT_EQ(cell.used, 0);
     EXPECT_EQ(cell.call_list.first, nullptr);
     EXPECT_EQ(cell.call_list.last, nullptr);
 }
@@ -133,6 +134,7 @@ TEST_F(ReportTables, ClearingEmptiesEveryRowAndSetsTheStubCursorBack)
         cell.expected_calls[0] = cell.expected_calls[1] = -2;
         cell.call_verdict[0] = cell.call_verdict[1] = 1;
         cell.range_flag[0] = cell.range_flag[1] = 1;
+        cell.used = 1;
         report_node *first_call = call(1);
         // A call with a parameter value tree holding a note: all of it goes back to the free lists.
         rio_node *tree = create_rio_node(N_RIO_TERMINAL);

@@ -4,6 +4,7 @@
 #include "types/free_list.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -12,6 +13,7 @@ namespace {
 free_list<report_node> released_report_nodes;
 free_list<rio_node> released_rio_nodes;
 free_list<collapsed_record> released_collapsed_records;
+free_list<failed_record> released_failed_records;
 
 template <class Node> void append_to(node_list<Node> &list, Node *node)
 {
@@ -235,4 +237,37 @@ void release_collapsed_records(report_node *test)
     test->test.collapsed_first = nullptr;
     test->test.collapsed_last = nullptr;
     test->test.collapsed_count = 0;
+}
+
+void append_failed_execution(report_node *service, symbol exec_name)
+{
+    if (service == nullptr)
+        return;
+    node_list<failed_record> &list = service->service.failed_tests;
+    if (list.last != nullptr && list.last->exec_name == exec_name && list.last->count < std::numeric_limits<std::int32_t>::max()) {
+        ++list.last->count;
+        return;
+    }
+    failed_record *record = released_failed_records.take();
+    if (record == nullptr)
+        record = new failed_record;
+    *record = failed_record{nullptr, exec_name, 1};
+    if (list.last != nullptr)
+        list.last->next = record;
+    else
+        list.first = record;
+    list.last = record;
+}
+
+void release_failed_records(report_node *service)
+{
+    if (service == nullptr)
+        return;
+    failed_record *record = service->service.failed_tests.first;
+    while (record != nullptr) {
+        failed_record *following = record->next;
+        released_failed_records.put(record);
+        record = following;
+    }
+    service->service.failed_tests = {};
 }

@@ -3,8 +3,12 @@
 #include "results/report_cursors.h"
 #include "results/report_rio_values.h"
 #include "results/report_run_state.h"
+#include "diagnostics/i18nerrgest.h"
 #include "types/mfmath.h"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace
@@ -12,8 +16,51 @@ namespace
 
 // The decimal number of a value text with its sign: the conversion itself reads a leading sign as the
 // end of the number, which would make every negative value zero.
+// Blanks around a value text are no part of its number: parameter values are stored untrimmed.
+std::string_view without_blanks(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+// A decimal number as the conversion reads it, whole: an optional sign, digits with at most one ".",
+// at least one digit, and an optional exponent of "e" or "E", an optional sign and digits. Anything
+// else would convert to a number it does not spell ("abc" to zero), so such texts are compared as texts.
+bool is_decimal_number(std::string_view text)
+{
+    text = without_blanks(text);
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        return i - start;
+    };
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        ++i;
+    std::size_t mantissa = digits();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+            ++i;
+        if (digits() == 0)
+            return false;
+    }
+    return i == text.size();
+}
+
 preal signed_decimal(std::string_view text)
 {
+    text = without_blanks(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
         negative = text.front() == '-';
@@ -26,7 +73,39 @@ preal signed_decimal(std::string_view text)
     return value;
 }
 
+// Converting a float text costs a multi-precision division per fraction digit, and the strict check
+// converts both texts of every float value that differs between the executions. Value texts repeat
+// within a campaign, so conversions are kept per symbol in a table of fixed size (a slot is simply
+// overwritten by the next symbol that lands on it: the memory does not grow with the run). A conversion
+// that reported anything is not kept, so that every later conversion of the text reports again.
+struct decimal_memo {
+    symbol text;
+    preal value;
+};
+constexpr std::size_t decimal_memo_slots = 4096;
+std::array<decimal_memo, decimal_memo_slots> decimal_memos{};
+
+preal memoised_decimal(symbol text)
+{
+    const auto address = reinterpret_cast<std::uintptr_t>(text);
+    decimal_memo &slot = decimal_memos[(address / alignof(symbol_node)) % decimal_memo_slots];
+    if (text != nullptr && slot.text == text)
+        return slot.value;
+    const int errors = error_count();
+    const int warnings = warning_count();
+    const preal value = signed_decimal(symbol_text(text));
+    if (text != nullptr && errors == error_count() && warnings == warning_count())
+        slot = decimal_memo{text, value};
+    return value;
+}
+
 } // namespace
+
+int compare_decimal_symbols(symbol a, symbol b)
+{
+    const int order = compare_preal(memoised_decimal(a), memoised_decimal(b));
+    return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
 
 int compare_decimal_texts(const char *a, const char *b)
 {
@@ -42,8 +121,9 @@ bool second_execution_overturns(const rio_node *terminal, int execution)
     const symbol second = terminal->exec[1].value_text;
     if (first == second)
         return false;
-    if (value_type_kind(terminal) == N__FLOAT_TYPE && first != nullptr && second != nullptr)
-        return compare_decimal_texts(symbol_text(first), symbol_text(second)) != 0;
+    if (value_type_kind(terminal) == N__FLOAT_TYPE && first != nullptr && second != nullptr
+        && is_decimal_number(symbol_text(first)) && is_decimal_number(symbol_text(second)))
+        return compare_decimal_symbols(first, second) != 0;
     return true;
 }
 
@@ -93,9 +173,7 @@ void account_execution(report_node *test)
 
     if (t.correct == 0) {
         if (s != nullptr) {
-            report_node *failed = create_report_node(N_COMMENT);
-            failed->name = t.exec_name;
-            append_node(s->failed_tests, failed);
+            append_failed_execution(service, t.exec_name);
             ++s->tests_incorrect;
             s->all_correct = 0;
         }

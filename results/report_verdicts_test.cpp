@@ -29,8 +29,9 @@ std::string totals(const report_node *node)
 std::string failed_names(const report_node *service)
 {
     std::string text;
-    for (const report_node *failed = service->service.failed_tests.first; failed != nullptr; failed = failed->next)
-        text += rio_text_of(failed->name) + ";";
+    for (const failed_record *failed = service->service.failed_tests.first; failed != nullptr; failed = failed->next)
+        for (std::int32_t i = 0; i < failed->count; ++i)
+            text += rio_text_of(failed->exec_name) + ";";
     return text;
 }
 
@@ -69,11 +70,7 @@ TEST_F(ExecutionAccounting, EachExecutionCountsAsEmptyOrNonEmptyAndCorrectOrInco
         EXPECT_EQ(totals(service), c.totals);
         EXPECT_EQ(totals(header), c.totals);
         EXPECT_EQ(failed_names(service), c.failed);
-        for (report_node *failed = service->service.failed_tests.first; failed != nullptr;) {
-            report_node *following = failed->next;
-            destroy_report_node(failed);
-            failed = following;
-        }
+        release_failed_records(service);
         for (rio_node *family = service->service.families.first; family != nullptr;) {
             rio_node *following = family->next;
             destroy_rio_node(family);
@@ -108,6 +105,34 @@ TEST_F(ExecutionAccounting, AnEmptyTestWithAnExceptionIsEmptyAndIncorrect)
     account_execution(test);
     EXPECT_EQ(totals(service), "nonempty=0 empty=1 correct=0 incorrect=1 all=0");
     EXPECT_EQ(failed_names(service), "Push_2;");
+}
+
+TEST_F(ExecutionAccounting, ConsecutiveFailuresOfOneNameShareOneCountedRecord)
+{
+    // The list keeps the order of the failed executions; only a run of the same name is folded.
+    test->test.correct = 0;
+    for (const char *name : {"Push_1", "Push_1", "Push_1", "Pop_1", "Push_1", "Push_1"}) {
+        test->test.exec_name = intern(name);
+        account_execution(test);
+    }
+    test->test.correct = 1;
+    account_execution(test);
+    EXPECT_EQ(failed_names(service), "Push_1;Push_1;Push_1;Pop_1;Push_1;Push_1;");
+    std::string records;
+    for (const failed_record *failed = service->service.failed_tests.first; failed != nullptr; failed = failed->next)
+        records += rio_text_of(failed->exec_name) + "*" + std::to_string(failed->count) + ";";
+    EXPECT_EQ(records, "Push_1*3;Pop_1*1;Push_1*2;");
+    EXPECT_EQ(service->service.failed_tests.last->count, 2);
+    EXPECT_EQ(totals(service), "nonempty=7 empty=0 correct=1 incorrect=6 all=0");
+
+    // Released records are handed out again, reset.
+    release_failed_records(service);
+    EXPECT_EQ(service->service.failed_tests.first, nullptr);
+    EXPECT_EQ(service->service.failed_tests.last, nullptr);
+    append_failed_execution(service, intern("Top_1"));
+    append_failed_execution(nullptr, intern("Top_1"));
+    EXPECT_EQ(failed_names(service), "Top_1;");
+    EXPECT_EQ(service->service.failed_tests.first->next, nullptr);
 }
 
 TEST_F(ExecutionAccounting, ATestWithoutServiceCountsIntoTheHeader)
@@ -164,6 +189,29 @@ TEST_F(ExecutionAccounting, DecimalTextsCompareAsNumbers)
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.a) + " " + c.b);
         EXPECT_EQ(compare_decimal_texts(c.a, c.b), c.order);
+    }
+}
+
+TEST_F(ExecutionAccounting, DecimalSymbolsCompareLikeTheirTexts)
+{
+    // Every pair, twice over, so that the second round compares kept conversions.
+    const char *const texts[] = { "1", "1.0", "-1.5", "-.5", "-0.50", "1.5e2", "150", "2", "10", "", "abc", "+3" };
+    for (int round = 0; round < 2; ++round)
+        for (const char *a : texts)
+            for (const char *b : texts) {
+                SCOPED_TRACE(std::string(a) + " " + b + " round " + std::to_string(round));
+                EXPECT_EQ(compare_decimal_symbols(intern(a), intern(b)), compare_decimal_texts(a, b));
+            }
+    EXPECT_EQ(compare_decimal_symbols(nullptr, intern("0")), 0);
+    EXPECT_EQ(compare_decimal_symbols(nullptr, intern("-2")), 1);
+
+    // A text whose conversion reports is reported at every comparison, like the texts themselves are.
+    const std::string huge(80, '9');
+    const std::string reported = console_of([&] { (void)compare_decimal_texts(huge.c_str(), "1"); });
+    ASSERT_NE(reported, "");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(console_of([&] { (void)compare_decimal_symbols(intern(huge), intern("1")); }), reported);
     }
 }
 

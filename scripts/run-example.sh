@@ -11,7 +11,7 @@ mkdir -p "$work"
 cp "$root"/examples/stack/* "$work"/
 cd "$work"
 status=0
-KOVRINDIR="$root/examples/install" "$root/build/normal/queltpostpro" stack stack_report.rod -RA=TEST || status=$?
+KOVRINDIR="$root/examples/install" "$root/build/normal/queltpostpro" stack stack_report.rod || status=$?
 echo
 echo "Exit status: $status"
 echo "Report file: $work/stack_report.rod"

@@ -32,6 +32,7 @@ run_result run(const scratch_dir &dir, std::vector<std::string> extra = {})
     return run_queltpostpro(dir, arguments, { plain_installation(dir) });
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 // The largest resident size, in kilobytes, of any child process this test process has waited for.
 long largest_child_kilobytes()
 {
@@ -39,6 +40,7 @@ long largest_child_kilobytes()
     getrusage(RUSAGE_CHILDREN, &usage);
     return usage.ru_maxrss;
 }
+#endif
 
 } // namespace
 
@@ -71,8 +73,11 @@ TEST(FuzzFindingsEndToEnd, DdtHeaderMaximaDoNotSizeTheMemory)
         EXPECT_EQ(result.standard_error, banner_line + copyright_line + clean_summary);
         EXPECT_EQ(result.status, 0);
     }
-    // Before, each of these took about 1.5 GB (16 GB for the largest number).
+    // Before, each of these took about 1.5 GB (16 GB for the largest number). The sanitizers' own
+    // bookkeeping takes hundreds of megabytes, so the figure means something only without them.
+#if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(largest_child_kilobytes(), 512L * 1024);
+#endif
 }
 
 TEST(FuzzFindingsEndToEnd, DdtNumberAboveTheHeaderMaximumStillEndsTheRun)

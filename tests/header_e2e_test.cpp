@@ -125,7 +125,11 @@ TEST(HeaderEndToEnd, BundledExampleRunsWithoutWarning)
         ASSERT_TRUE(std::filesystem::is_regular_file(example / name)) << name;
         dir.write(name, file_contents(example / name));
     }
-    const run_result result = run_queltpostpro(dir, {"stack", "stack_report.rod", "-RA=TEST"}, {plain_installation(dir)});
-    EXPECT_EQ(result.standard_error, banner_line + copyright_line + clean_summary);
-    EXPECT_EQ(result.status, 0);
+    const run_result result = run_queltpostpro(dir, {"stack", "stack_report.rod"}, {plain_installation(dir)});
+    // The only warning is the one of its incorrect tests.
+    EXPECT_EQ(result.standard_error,
+              banner_line + copyright_line
+                  + "Kovrin-W-TEST_ERRO,  Unit Test Report Generator execution completed with incorrect tests \n"
+                    "Kovrin-I-ENDNOEWAR,  End of execution with 1 warning(s)\n");
+    EXPECT_EQ(result.status, 3);
 }

@@ -81,17 +81,53 @@ TEST(PerTestEndToEnd, MissingResultsFileReportsEveryTestWithoutResults)
     EXPECT_EQ(report.substr(block + 1), test_block + summary);
 }
 
-// The bundled example as scripts/run-example.sh runs it: the header with its include entry and the
-// results header's comment, the service with its TDC notes, and both tests under -RA=TEST (correct
-// tests without their element blocks), with their durations and the driver's comment.
-TEST(PerTestEndToEnd, BundledExampleReportsBothTests)
+// The bundled example as scripts/run-example.sh runs it, with every element block: two services (the
+// second announced by the results), a stub with two calls and a failed parameter, an expected exception,
+// a repeat loop and a range check, an environment with a record, an enumeration and a character, a
+// two-dimensional array, and a test whose results never came. Three tests are incorrect: exit 3.
+TEST(PerTestEndToEnd, BundledExampleReportsEveryTest)
 {
     const std::filesystem::path example = fixtures / ".." / ".." / "examples" / "stack";
     scratch_dir dir;
     for (const char *name : {"stack.tdc", "stack.rio", "stack.ddt", "stack.mdt"})
         dir.write(name, file_contents(example / name));
-    const run_result result = run_queltpostpro(dir, {"stack", "stack_report.rod", "-RA=TEST"}, {plain_installation(dir)});
-    EXPECT_EQ(result.standard_error, banner_line + copyright_line + clean_summary);
-    EXPECT_EQ(result.status, 0);
+    const run_result result = run_queltpostpro(dir, {"stack", "stack_report.rod"}, {plain_installation(dir)});
+    EXPECT_EQ(result.standard_error, banner_line + copyright_line + failed_tests_warning);
+    EXPECT_EQ(result.status, 3);
     EXPECT_EQ(dir.read("stack_report.rod"), file_contents(fixtures / "example-stack" / "expected.rod"));
+}
+
+// The README's excerpts of the example's report: each indented run of record lines of its section
+// "Reading a report", cut at the lines "...", stands as it is in the example's expected report.
+TEST(PerTestEndToEnd, ReadmeExcerptsStandInTheExampleReport)
+{
+    const std::string readme = file_contents(fixtures / ".." / ".." / "README.md");
+    const std::string report = file_contents(fixtures / "example-stack" / "expected.rod");
+    const std::string::size_type section = readme.find("\n## Reading a report\n");
+    ASSERT_NE(section, std::string::npos);
+    const std::string::size_type end = readme.find("\n## ", section + 1);
+    std::vector<std::string> pieces;
+    std::string piece;
+    const auto finish_piece = [&] {
+        if (!piece.empty())
+            pieces.push_back(piece);
+        piece.clear();
+    };
+    for (std::string::size_type at = section + 1; at < end;) {
+        std::string::size_type next = readme.find('\n', at);
+        if (next == std::string::npos)
+            next = readme.size();
+        const std::string line = readme.substr(at, next - at);
+        if (line.rfind("    ", 0) == 0 && line != "    ...")
+            piece += line.substr(4) + "\n";
+        else
+            finish_piece();
+        at = next + 1;
+    }
+    finish_piece();
+    ASSERT_GE(pieces.size(), 3u);
+    for (const std::string &p : pieces) {
+        SCOPED_TRACE(p);
+        EXPECT_NE(report.find("\n" + p), std::string::npos);
+    }
 }

@@ -10,13 +10,10 @@
 #include "writer/line_writer.h"
 #include "writer/rod_records.h"
 
-#include <cstring>
 #include <string>
 
 namespace
 {
-
-bool is_no_marker(symbol text) { return text != nullptr && std::strcmp(symbol_text(text), "0_NO") == 0; }
 
 void write_service_totals(report_node *service)
 {
@@ -34,8 +31,9 @@ void write_service_totals(report_node *service)
         x_disp("RS VIDE");
     else
         x_disp("RS CORRECT");
-    for (const report_node *failed = part.failed_tests.first; failed != nullptr; failed = failed->next)
-        x_disp("LI %s", { symbol_text(failed->name) });
+    for (const failed_record *failed = part.failed_tests.first; failed != nullptr; failed = failed->next)
+        for (std::int32_t i = 0; i < failed->count; ++i)
+            x_disp("LI %s", { symbol_text(failed->exec_name) });
 }
 
 void write_header_block(report_node *header)
@@ -146,16 +144,12 @@ void write_test_block(report_node *test)
         for (report_node *element = part.elements.first; element != nullptr; element = element->next)
             report_image_dispatch(element);
     if (const report_node *check = part.coverage_check) {
-        x_disp("NV %z", { check->name });
-        x_disp("IN not covered");
-        x_disp("VA covered");
-        if (check->varline.incorrect == 1) {
-            x_disp("V1 not covered");
-            x_disp("RV INCORRECT");
-        } else {
-            x_disp("V1 covered");
-            x_disp("RV CORRECT");
-        }
+        const bool covered = check->varline.incorrect != 1;
+        write_item_record(ITEM_NAME, symbol_text(check->name));
+        write_item_record(ITEM_INITIAL, "not covered");
+        write_item_record(ITEM_EXPECTED, "covered");
+        write_item_record(ITEM_FIRST, covered ? "covered" : "not covered");
+        write_verdict_record(covered);
     }
     write_duration_record(part.duration[0], part.duration_unit);
     if (report_two_executions())
@@ -165,43 +159,21 @@ void write_test_block(report_node *test)
     x_disp("IC %d", { int(part.incorrect_checks) });
 }
 
-/// "VA " and the expected text of a variable line, with "<=EV<=" and the maximum for a range.
-void append_expected_range(report_node *varline, const rio_node *value)
-{
-    const varline_part &part = varline->varline;
-    display_tdc_value(varline, value, TDC_EXPECTED);
-    if (part.max_text != nullptr && part.max_text != part.expected_text) {
-        f_append("<=EV<=");
-        display_tdc_value(varline, value, TDC_MAXIMUM);
-    }
-}
-
 /// The block of a variable line that got no results.
 void write_not_edited_block(report_node *varline)
 {
-    const varline_part &part = varline->varline;
-    write_position_record(2, part.ptu_position);
-    x_disp("NV %z", { varline->name });
-    f_init();
-    f_append("IN ");
-    if (is_no_marker(part.init_text))
-        f_append("==");
-    else
-        display_tdc_value(varline, nullptr, TDC_INITIAL);
+    write_position_record(2, varline->varline.ptu_position);
+    write_item_record(ITEM_NAME, symbol_text(varline->name));
+    begin_item_record(ITEM_INITIAL);
+    display_tdc_initial(varline, nullptr);
     f_flush();
-    f_init();
-    f_append("VA ");
-    if (part.expected_text == nullptr)
-        f_append("???");
-    else if (is_no_marker(part.expected_text))
-        f_append("==");
-    else
-        append_expected_range(varline, nullptr);
+    begin_item_record(ITEM_EXPECTED);
+    display_tdc_expected(varline, nullptr);
     f_flush();
-    x_disp("V1 ???");
+    write_item_record(ITEM_FIRST, UNKNOWN_VALUE);
     if (report_two_executions())
-        x_disp("V2 ???");
-    x_disp("RV INCORRECT");
+        write_item_record(ITEM_SECOND, UNKNOWN_VALUE);
+    write_verdict_record(false);
 }
 
 } // namespace
@@ -285,23 +257,25 @@ void report_image_STUB(std::int32_t stub_index, std::int32_t row)
 {
     report_node *stub = stub_at(stub_index);
     stub_call_cell *cell = stub_call_cell_at(stub_call_table_row(row), stub_index);
-    if (stub == nullptr || cell == nullptr)
+    // A cell the results of this execution did not reach is not a stub this element used: writing it
+    // would show zero counts, or calls left from an earlier execution, as results of this one.
+    if (stub == nullptr || cell == nullptr || cell->used != 1)
         return;
     const bool two = report_two_executions();
     write_position_record(3, stub->stub.ptu_position);
     x_disp("MN %z", { stub->name });
     if (cell->range_flag[0] == 1)
-        x_disp("VA  >= %d", { int(cell->expected_calls[0]) });
+        write_call_range_record(int(cell->expected_calls[0]));
     else if (cell->expected_calls[0] == -2)
-        x_disp("VA ???");
+        write_item_record(ITEM_EXPECTED, UNKNOWN_VALUE);
     else if (cell->expected_calls[0] == -1)
-        x_disp("VA any");
+        write_item_record(ITEM_EXPECTED, "any");
     else
-        x_disp("VA %d", { int(cell->expected_calls[0]) });
-    x_disp("V1 %d", { int(cell->calls[0]) });
+        write_item_record(ITEM_EXPECTED, int(cell->expected_calls[0]));
+    write_item_record(ITEM_FIRST, int(cell->calls[0]));
     if (two)
-        x_disp("V2 %d", { int(cell->calls[1]) });
-    x_disp(cell->call_verdict[0] == 1 && (!two || cell->call_verdict[1] == 1) ? "RV CORRECT" : "RV INCORRECT");
+        write_item_record(ITEM_SECOND, int(cell->calls[1]));
+    write_verdict_record(cell->call_verdict[0] == 1 && (!two || cell->call_verdict[1] == 1));
     for (report_node *call = cell->call_list.first; call != nullptr; call = call->next) {
         x_disp("MC %d", { int(call->stubcal.call_number) });
         image_state.in_stub_call = true;
@@ -312,4 +286,4 @@ void report_image_STUB(std::int32_t stub_index, std::int32_t row)
     }
 }
 
-void report_image_COMMENT(report_node *comment) { x_disp("CO %z", { comment->name }); }
+void report_image_COMMENT(report_node *comment) { write_comment_record(symbol_text(comment->name)); }

@@ -28,7 +28,7 @@ void report_image_ENVIRON(report_node *environment);
 void report_image_VARLINE(report_node *varline);
 
 /// The stub block of stub table entry `stub_index` for stub call row `row`; nothing when the row or
-/// the cell does not exist.
+/// the cell does not exist or the cell is not marked used by the results of the execution.
 void report_image_STUB(std::int32_t stub_index, std::int32_t row);
 
 /// "CO <name>" for a comment line of the test description.

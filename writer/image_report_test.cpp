@@ -154,7 +154,7 @@ TEST_F(ImageReport, RunSummaryWritesEveryServiceThenTheTotals)
     rio_node *no_family = create_rio_node(N_RIO_COMMENT);
     no_family->key = 1;
     append_node(stack.families, no_family);
-    append_node(stack.failed_tests, named(N_COMMENT, "T2_3"));
+    append_failed_execution(service, intern("T2_3"));
     report_node *quiet = named(N_SERVICE, "Queue");
     append_node(header->header.services, service);
     append_node(header->header.services, quiet);
@@ -171,11 +171,7 @@ TEST_F(ImageReport, RunSummaryWritesEveryServiceThenTheTotals)
     EXPECT_EQ(console, "Kovrin-W-TEST_ERRO,  Unit Test Report Generator execution completed with incorrect tests \n");
     EXPECT_EQ(service->service.closing, 1);
     EXPECT_EQ(quiet->service.closing, 1);
-    for (report_node *node = stack.failed_tests.first; node != nullptr;) {
-        report_node *following = node->next;
-        destroy_report_node(node);
-        node = following;
-    }
+    release_failed_records(service);
     release_value_tree(family);
     release_value_tree(no_family);
     release_report_tree(quiet);
@@ -202,6 +198,19 @@ TEST_F(ImageReport, ServiceVerdicts)
         ASSERT_EQ(written.size(), 6u);
         EXPECT_EQ(written[5], c.expected);
     }
+}
+
+TEST_F(ImageReport, ServiceTotalsListEveryFailedExecutionInOrder)
+{
+    for (const char *name : {"T1", "T1", "T2_4", "T1", "T1", "T1"})
+        append_failed_execution(service, intern(name));
+    service->service.closing = 1;
+    service->service.all_correct = 0;
+    report_image_dispatch(service);
+    EXPECT_EQ(report.take(),
+        (lines { "NS Stack", "TE 0", "TV 0", "TC 0", "TI 0", "RS INCORRECT", "LI T1", "LI T1", "LI T2_4", "LI T1",
+            "LI T1", "LI T1" }));
+    release_failed_records(service);
 }
 
 TEST_F(ImageReport, ServiceOpening)
@@ -313,6 +322,38 @@ TEST_F(ImageReport, CollapsedRunsBeforeTheNameOfTheTest)
         EXPECT_EQ(test->test.collapsed_first, nullptr);
         EXPECT_EQ(test->test.collapsed_count, 0);
         release_collapsed_records(test);
+    }
+}
+
+// Executions in order under -RA=COLLAPSE, correct ones folded until an incorrect or the last one is
+// written: the lines that start the written block.
+TEST_F(ImageReport, CollapsedRunsOfExecutionsAsAReaderSeesThem)
+{
+    const struct {
+        const char *what;
+        std::vector<const char *> folded;
+        const char *written;
+        std::int32_t correct;
+        lines block_start;
+    } cases[] = {
+        { "T1 and T2 correct, T3 incorrect", { "T1", "T2" }, "T3", 0,
+            { "NT T1 .. T2 (2)", "RT CORRECT", "NT T3", "RT INCORRECT" } },
+        { "T1 correct, T2 incorrect", { "T1" }, "T2", 0, { "NT T1 ", "RT CORRECT", "NT T2", "RT INCORRECT" } },
+        { "T1, T2 and T3 correct, T3 the last of its service", { "T1", "T2" }, "T3", 1,
+            { "NT T1 .. T3 (3)", "RT CORRECT" } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        report_node *test = test_with_element(c.written);
+        run_state.results_mode = 3;
+        for (const char *name : c.folded)
+            append_collapsed_record(test, intern(name));
+        test->test.correct = c.correct;
+        const lines written = close_test(test);
+        ASSERT_GE(written.size(), c.block_start.size());
+        EXPECT_EQ(lines(written.begin(), written.begin() + std::ptrdiff_t(c.block_start.size())), c.block_start);
+        // The next line is the family: no second name part.
+        EXPECT_EQ(written[c.block_start.size()], "FT NOMINAL");
     }
 }
 
@@ -506,8 +547,14 @@ protected:
         ImageReport::TearDown();
     }
 
-    /// The cell of `stub` (0 or 1) in row 1, the row of element 2.
-    stub_call_cell *cell(std::int32_t stub) { return stub_call_cell_at(make_stub_call_row(1), stub); }
+    /// The cell of `stub` (0 or 1) in row 1, the row of element 2, marked used as the results reader
+    /// marks the cells it fills.
+    stub_call_cell *cell(std::int32_t stub)
+    {
+        stub_call_cell *found = stub_call_cell_at(make_stub_call_row(1), stub);
+        found->used = 1;
+        return found;
+    }
 
     hand_made_types types;
     report_node *first = nullptr;
@@ -572,6 +619,21 @@ TEST_F(ImageStub, StubsOfAnElementInDescendingOrderWithTheirCalls)
         (lines { "NB 2", "FP3 0 30", "MN Close", "VA 2", "V1 2", "V2 1", "RV INCORRECT", "MC 1", "MP Mode", "VA 7",
             "V1 7", "RV CORRECT", "MC 2", "MN Open", "VA 1", "V1 1", "V2 1", "RV CORRECT" }));
     EXPECT_FALSE(image_state.in_stub_call);
+}
+
+TEST_F(ImageStub, OnlyTheCellsTheResultsUsedHaveAStubBlock)
+{
+    // Stub 1 (Close) has a cell in the row, zeroed as a cleared row leaves it, but no result reached it.
+    stub_call_cell *open = cell(0);
+    open->calls[0] = 1;
+    open->expected_calls[0] = 1;
+    open->call_verdict[0] = 1;
+    ASSERT_EQ(stub_call_cell_at(stub_call_table_row(1), 1)->used, 0);
+    report_image_dispatch(element);
+    EXPECT_EQ(report.take(), (lines { "NB 2", "MN Open", "VA 1", "V1 1", "RV CORRECT" }));
+    open->used = 0;
+    report_image_STUB(0, 1);
+    EXPECT_TRUE(report.lines().empty());
 }
 
 TEST_F(ImageStub, NoRowNoStubBlock)

@@ -7,12 +7,10 @@
 #include "writer/line_writer.h"
 #include "writer/rod_records.h"
 
-#include <cstring>
+#include <string>
 
 namespace
 {
-
-bool is_no_marker(symbol text) { return text != nullptr && std::strcmp(symbol_text(text), "0_NO") == 0; }
 
 /// Appends a value text of the results, spelled by the terminal's type.
 void append_value(symbol text, const ddt_node *type)
@@ -24,21 +22,9 @@ void append_value(symbol text, const ddt_node *type)
 /// Starts a line with "MP " inside a stub call, "NV " elsewhere, followed by the display name.
 void write_name_line(const report_node *context, const rio_node *value)
 {
-    f_init();
-    f_append(image_state.in_stub_call ? "MP " : "NV ");
+    begin_item_record(image_state.in_stub_call ? ITEM_PARAMETER : ITEM_NAME);
     image_display_name(context, value);
     f_flush();
-}
-
-/// Appends the expected text of `context` for `value`, with "<=EV<=" and the maximum for a range.
-void append_tdc_expected(const report_node *context, const rio_node *value)
-{
-    const varline_part &part = context->varline;
-    display_tdc_value(context, value, TDC_EXPECTED);
-    if (part.max_text != nullptr && part.max_text != part.expected_text) {
-        f_append("<=EV<=");
-        display_tdc_value(context, value, TDC_MAXIMUM);
-    }
 }
 
 /// The name an exception shows: its text, or the name of its code.
@@ -59,9 +45,9 @@ constexpr std::int32_t NOT_RAISED = 5;
 constexpr std::int32_t RAISED = 6;
 constexpr std::int32_t NO_STATE = -1;
 
-const char *state_image(std::int32_t state)
+std::string_view state_image(std::int32_t state)
 {
-    return state == RAISED ? "<Raised>" : state == NOT_RAISED ? "<Not raised>" : "???";
+    return state == RAISED ? "<Raised>" : state == NOT_RAISED ? "<Not raised>" : UNKNOWN_VALUE;
 }
 
 /// The V records and the verdict of an expected exception. The pair of states selects the form; any
@@ -71,8 +57,8 @@ void write_expected_exception_states(const rio_node *exception)
     const std::int32_t s1 = exception->exec_code[0];
     if (!report_two_executions()) {
         if (s1 == NOT_RAISED || s1 == RAISED) {
-            x_disp("V1 %s", { state_image(s1) });
-            x_disp(s1 == RAISED ? "RV CORRECT" : "RV INCORRECT");
+            write_item_record(ITEM_FIRST, state_image(s1));
+            write_verdict_record(s1 == RAISED);
             return;
         }
     } else {
@@ -80,24 +66,26 @@ void write_expected_exception_states(const rio_node *exception)
         const bool known1 = s1 == NOT_RAISED || s1 == RAISED;
         const bool known2 = s2 == NOT_RAISED || s2 == RAISED;
         if ((known1 && (known2 || s2 == NO_STATE)) || (s1 == NO_STATE && known2)) {
-            x_disp("V1 %s", { state_image(s1) });
-            x_disp("V2 %s", { state_image(s2) });
+            write_item_record(ITEM_FIRST, state_image(s1));
+            write_item_record(ITEM_SECOND, state_image(s2));
             // Raised in every execution that says something, and at least one does.
-            const bool correct = (s1 == RAISED || s1 == NO_STATE) && (s2 == RAISED || s2 == NO_STATE);
-            x_disp(correct ? "RV CORRECT" : "RV INCORRECT");
+            write_verdict_record((s1 == RAISED || s1 == NO_STATE) && (s2 == RAISED || s2 == NO_STATE));
             return;
         }
     }
-    x_disp("V1 ???%d", { int(s1) });
-    x_disp("V2 ???%d", { int(exception->exec_code[1]) });
-    x_disp("RV INCORRECT");
+    write_unknown_state_record(ITEM_FIRST, int(s1));
+    write_unknown_state_record(ITEM_SECOND, int(exception->exec_code[1]));
+    write_verdict_record(false);
 }
 
 } // namespace
 
 void report_image_RIO_COMMENT(rio_node *item)
 {
-    x_disp(item->nature == N_RIO_REQUIREMENT ? "RQ %z" : "CO %z", { item->text });
+    if (item->nature == N_RIO_REQUIREMENT)
+        write_requirement_record(symbol_text(item->text));
+    else
+        write_comment_record(symbol_text(item->text));
 }
 
 void report_image_RIO_TERMINAL(report_node *context, rio_node *terminal)
@@ -120,52 +108,41 @@ void report_image_RIO_TERMINAL(report_node *context, rio_node *terminal)
     write_name_line(context, terminal);
 
     if (!image_state.in_stub_call) {
-        f_init();
-        f_append("IN ");
+        begin_item_record(ITEM_INITIAL);
         if (first.init_value != nullptr)
             append_value(first.init_value, type);
         else if (second.init_value != nullptr)
             append_value(second.init_value, type);
-        else if (is_no_marker(line.init_text))
-            f_append("==");
         else
-            display_tdc_value(context, terminal, TDC_INITIAL);
+            display_tdc_initial(context, terminal);
         f_flush();
     }
 
-    f_init();
-    f_append("VA ");
+    begin_item_record(ITEM_EXPECTED);
     const exec_block *bounds = first.min_bound != nullptr ? &first : second.min_bound != nullptr ? &second : nullptr;
     if (bounds != nullptr) {
         append_value(bounds->min_bound, type);
         if (bounds->max_bound != nullptr && bounds->max_bound != bounds->min_bound) {
-            f_append("<=EV<=");
+            f_append(RANGE_SEPARATOR);
             append_value(bounds->max_bound, type);
         }
-    } else if (line.expected_text != nullptr) {
-        if (is_no_marker(line.expected_text))
-            f_append("==");
-        else
-            append_tdc_expected(context, terminal);
     } else {
-        f_append("???");
+        display_tdc_expected(context, terminal);
     }
     f_flush();
 
-    f_init();
-    f_append("V1 ");
+    begin_item_record(ITEM_FIRST);
     if (first.value_text != nullptr)
         append_value(first.value_text, type);
     else if (!(image_state.in_stub_call && two))
-        f_append("???");
+        f_append(UNKNOWN_VALUE);
     f_flush();
     if (second.value_text != nullptr) {
-        f_init();
-        f_append("V2 ");
+        begin_item_record(ITEM_SECOND);
         append_value(second.value_text, type);
         f_flush();
     }
-    x_disp(correct ? "RV CORRECT" : "RV INCORRECT");
+    write_verdict_record(correct);
     report_image_RIO_dispatch(context, first.notes.first);
     report_image_RIO_dispatch(context, second.notes.first);
 }
@@ -198,34 +175,24 @@ void report_image_RIO_ARRAY_DESC(report_node *context, rio_node *array)
     array->writer_mark = 1;
 
     if (!image_state.in_stub_call) {
+        begin_item_record(ITEM_INITIAL);
+        // Unlike a terminal's, an array's line says that the description gave no initial value.
         if (line.init_text == nullptr)
-            x_disp("IN ???");
-        else if (is_no_marker(line.init_text))
-            x_disp("IN ==");
-        else {
-            f_init();
-            f_append("IN ");
-            display_tdc_value(context, array, TDC_INITIAL);
-            f_flush();
-        }
-    }
-    if (line.expected_text == nullptr)
-        x_disp("VA ???");
-    else if (is_no_marker(line.expected_text))
-        x_disp("VA ==");
-    else {
-        f_init();
-        f_append("VA ");
-        append_tdc_expected(context, array);
+            f_append(UNKNOWN_VALUE);
+        else
+            display_tdc_initial(context, array);
         f_flush();
     }
+    begin_item_record(ITEM_EXPECTED);
+    display_tdc_expected(context, array);
+    f_flush();
     bool all_ok = array->whole_ok[0] == 1;
-    x_disp(array->whole_ok[0] == 1 ? "V1 OK" : "V1 BAD");
+    write_item_record(ITEM_FIRST, array->whole_ok[0] == 1 ? "OK" : "BAD");
     if (two) {
         all_ok = all_ok && array->whole_ok[1] == 1;
-        x_disp(array->whole_ok[1] == 1 ? "V2 OK" : "V2 BAD");
+        write_item_record(ITEM_SECOND, array->whole_ok[1] == 1 ? "OK" : "BAD");
     }
-    x_disp(all_ok ? "RV CORRECT" : "RV INCORRECT");
+    write_verdict_record(all_ok);
 }
 
 void report_image_RIO_ARRAY_ELEM(report_node *context, rio_node *element)
@@ -239,15 +206,15 @@ void report_image_RIO_EXCEPTION(rio_node *exception)
 {
     const symbol name = exception_name(exception);
     if (exception->code == 5 || exception->code == 6) {
-        x_disp("NV <Expected exception %z>", { name });
-        x_disp("IN");
-        x_disp("VA <Raised>");
+        write_exception_name_record(true, name);
+        write_exception_initial_record();
+        write_item_record(ITEM_EXPECTED, "<Raised>");
         write_expected_exception_states(exception);
         return;
     }
-    x_disp("NV <Unexpected %z>", { name });
-    x_disp("IN");
-    x_disp("VA <NOT Raised>");
-    x_disp(exception->exec_code[0] == exception->code ? "V1 <Raised>" : "V2 <Raised>");
-    x_disp("RV INCORRECT");
+    write_exception_name_record(false, name);
+    write_exception_initial_record();
+    write_item_record(ITEM_EXPECTED, "<NOT Raised>");
+    write_item_record(exception->exec_code[0] == exception->code ? ITEM_FIRST : ITEM_SECOND, "<Raised>");
+    write_verdict_record(false);
 }

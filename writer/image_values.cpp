@@ -3,8 +3,10 @@
 #include "diagnostics/ferror.h"
 #include "writer/image_state.h"
 #include "writer/line_writer.h"
+#include "writer/rod_records.h"
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -225,11 +227,40 @@ void display_tdc_value(const report_node *varline, const rio_node *value, tdc_te
             rest.remove_prefix(1);
         while (!rest.empty() && rest.back() == ' ')
             rest.remove_suffix(1);
-        f_append("== ");
+        f_append(UNCHANGED_MARK);
+        f_append(" ");
         display_value(rest, type, flags.enumeration, flags.character);
         return;
     }
     display_value(text, type, flags.enumeration, flags.character);
+}
+
+bool is_no_marker(symbol text) { return text != nullptr && std::strcmp(symbol_text(text), "0_NO") == 0; }
+
+void display_tdc_initial(const report_node *varline, const rio_node *value)
+{
+    if (is_no_marker(varline->varline.init_text))
+        f_append(UNCHANGED_MARK);
+    else
+        display_tdc_value(varline, value, TDC_INITIAL);
+}
+
+void display_tdc_expected(const report_node *varline, const rio_node *value)
+{
+    const varline_part &part = varline->varline;
+    if (part.expected_text == nullptr) {
+        f_append(UNKNOWN_VALUE);
+        return;
+    }
+    if (is_no_marker(part.expected_text)) {
+        f_append(UNCHANGED_MARK);
+        return;
+    }
+    display_tdc_value(varline, value, TDC_EXPECTED);
+    if (part.max_text != nullptr && part.max_text != part.expected_text) {
+        f_append(RANGE_SEPARATOR);
+        display_tdc_value(varline, value, TDC_MAXIMUM);
+    }
 }
 
 void strip_range_suffix(std::string_view name)

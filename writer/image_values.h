@@ -34,6 +34,18 @@ enum tdc_text_kind { TDC_INITIAL, TDC_EXPECTED, TDC_MAXIMUM };
 /// "== " and the rest after it.
 void display_tdc_value(const report_node *varline, const rio_node *value, tdc_text_kind which);
 
+/// True for the text "0_NO": the test description gives the value as unchanged.
+[[nodiscard]] bool is_no_marker(symbol text);
+
+/// Appends the initial part of a variable line's record: "==" when its initial text is "0_NO", else the
+/// text as `display_tdc_value` spells it for `value` (null: no type).
+void display_tdc_initial(const report_node *varline, const rio_node *value);
+
+/// Appends the expected part of a variable line's record: "???" without an expected text, "==" when it
+/// is "0_NO", else the expected text and, when a maximum is given and differs, "<=EV<=" and the maximum,
+/// spelled by `display_tdc_value` for `value`.
+void display_tdc_expected(const report_node *varline, const rio_node *value);
+
 /// Piece `n` (from 1) of a list separated by " 0_SEP "; the last piece (the whole text without a
 /// separator) when `n` is below 1 or above the number of separators.
 [[nodiscard]] std::string_view value_piece(std::string_view text, int n);

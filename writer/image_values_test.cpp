@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace
@@ -91,6 +93,82 @@ protected:
     ddt_node *color = nullptr;
     report_node *varline = nullptr;
 };
+
+// The spellings a reader of the report meets most, values and names, in one table.
+TEST_F(ImageValues, SpellingsOfValuesAndNames)
+{
+    const ddt_node *character = ddt_type(2);
+    const ddt_node *integer = ddt_type(1);
+    const auto value = [](const char *text, const ddt_node *type) {
+        return [text, type] {
+            const type_flags flags = type_class(type);
+            return captured_report::appended_by([&] { display_value(text, type, flags.enumeration, flags.character); });
+        };
+    };
+    const auto piece = [](int n) { return [n] { return std::string(value_piece("1 0_SEP 2 0_SEP 3", n)); }; };
+    const auto stripped = [](const char *name) {
+        return [name] { return captured_report::appended_by([&] { strip_range_suffix(name); }); };
+    };
+    const struct {
+        const char *what;
+        std::function<std::string()> spell;
+        const char *expected;
+    } cases[] = {
+        { "enumeration 1", value("1", color), "GREEN" },
+        { "enumeration 5", value("5", color), "Illegal value after BLUE" },
+        { "enumeration -1", value("-1", color), "Illegal value before RED" },
+        { "enumeration -3", value("-3", color), "Illegal value between GREEN and BLUE" },
+        { "enumeration -4", value("-4", color), "Illegal value after BLUE" },
+        { "character 65", value("65", character), "'A'" },
+        { "character 10", value("10", character), "Character'val(10)" },
+        { "character 200", value("200", character), "Character'val(200)" },
+        { "character A", value("A", character), "A" },
+        { "integer -0012", value("-0012", integer), "-0012" },
+        { "piece 2", piece(2), "2" },
+        { "piece 3", piece(3), "3" },
+        { "piece 0", piece(0), "3" },
+        { "piece 9", piece(9), "3" },
+        { "expected 0_NO 5 of a character variable",
+            [&] {
+                varline->varline.expected_text = intern("0_NO 5");
+                return captured_report::appended_by(
+                    [&] { display_tdc_value(varline, variable(2, "C"), TDC_EXPECTED); });
+            },
+            "== Character'val(5)" },
+        { "initial 0_NO 7 without value tree",
+            [&] {
+                varline->varline.init_text = intern("0_NO 7");
+                return captured_report::appended_by([&] { display_tdc_value(varline, nullptr, TDC_INITIAL); });
+            },
+            "== 7" },
+        { "TAB(1..10)", stripped("TAB(1..10)"), "TAB" },
+        { "M(1..3)(0..9)", stripped("M(1..3)(0..9)"), "M" },
+        { "T(I)(1..3)", stripped("T(I)(1..3)"), "T(I)" },
+        { "F(X)", stripped("F(X)"), "F(X)" },
+        { "field A of R", [&] { return display_name(variable(8, "R")->fields.first); }, "R.A" },
+        { "element (2,3) of TAB(1..5)",
+            [&] {
+                return display_name(element(variable(5, "TAB(1..5)"), { 2, 3 }));
+            },
+            "TAB(2,3)" },
+        { "own line of TAB(1..5)",
+            [&] {
+                rio_node *array_value = variable(5, "TAB(1..5)");
+                array_value->writer_mark = 0;
+                return display_name(array_value);
+            },
+            "TAB(1..5)" },
+        { "element 65 of an array indexed by Character",
+            [&] { return display_name(element(variable(6, "TAB('A'..'Z')"), { 65 })); }, "TAB('A')" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.spell(), c.expected);
+        release_value_tree(varline->varline.instance);
+        varline->varline.instance = nullptr;
+        varline->varline.init_text = varline->varline.expected_text = nullptr;
+    }
+}
 
 TEST_F(ImageValues, TypeClassFollowsDerivationsAndFields)
 {

@@ -4,6 +4,7 @@
 #include "files/fiofic.h"
 #include "files/giofic.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace {
@@ -137,10 +138,14 @@ void x_disp(const char *format, std::initializer_list<x_arg> args)
             // The second percent sign opens the next chunk.
             chunk_begin = at - 1;
             break;
-        case 'd':
-            std::snprintf(number, sizeof number, "%d", next_argument(args, next, x_arg::INT).int_value);
-            f_append(number);
+        case 'd': {
+            // Integers are the most frequent directive (three per position record): to_chars writes the
+            // same digits as "%d" without the cost of a formatted print.
+            const auto written
+                = std::to_chars(number, number + sizeof number, next_argument(args, next, x_arg::INT).int_value);
+            f_append(std::string_view(number, static_cast<size_t>(written.ptr - number)));
             break;
+        }
         case 'f':
             std::snprintf(number, sizeof number, "%lf", next_argument(args, next, x_arg::REAL).real_value);
             f_append(number);

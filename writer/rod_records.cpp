@@ -28,3 +28,59 @@ void write_duration_record(double duration, std::int32_t unit)
     else
         x_disp("DT not measured");
 }
+
+void write_comment_record(std::string_view text) { x_disp("CO %s", { text }); }
+
+void write_requirement_record(std::string_view text) { x_disp("RQ %s", { text }); }
+
+namespace
+{
+
+const char *item_tag(item_record tag)
+{
+    switch (tag) {
+    case ITEM_NAME:
+        return "NV";
+    case ITEM_PARAMETER:
+        return "MP";
+    case ITEM_INITIAL:
+        return "IN";
+    case ITEM_EXPECTED:
+        return "VA";
+    case ITEM_FIRST:
+        return "V1";
+    case ITEM_SECOND:
+        return "V2";
+    }
+    // Only a value outside the enumeration gets here; it names no record the viewers know.
+    return "??";
+}
+
+} // namespace
+
+void begin_item_record(item_record tag)
+{
+    f_init();
+    f_append(item_tag(tag));
+    f_append(" ");
+}
+
+void write_item_record(item_record tag, std::string_view text) { x_disp("%s %s", { item_tag(tag), text }); }
+
+void write_item_record(item_record tag, int number) { x_disp("%s %d", { item_tag(tag), number }); }
+
+void write_unknown_state_record(item_record tag, int state)
+{
+    x_disp("%s %s%d", { item_tag(tag), UNKNOWN_VALUE, state });
+}
+
+void write_exception_initial_record() { x_disp("%s", { item_tag(ITEM_INITIAL) }); }
+
+void write_call_range_record(int minimum) { x_disp("%s  >= %d", { item_tag(ITEM_EXPECTED), minimum }); }
+
+void write_exception_name_record(bool expected, symbol name)
+{
+    x_disp(expected ? "%s <Expected exception %z>" : "%s <Unexpected %z>", { item_tag(ITEM_NAME), name });
+}
+
+void write_verdict_record(bool correct) { x_disp(correct ? "RV CORRECT" : "RV INCORRECT"); }
