@@ -1,6 +1,9 @@
 // Whole runs through the tests of a TDC file and the result blocks of the RIO and RIO2 files: the report
 // byte for byte, console lines and exit status. The fixtures are in tests/e2e/test-*: each holds its
-// run.tdc, run.rio (and run.ri2, run.cov), types.ddt and the expected report expected.rod.
+// run.tdc, run.rio (and run.ri2, run.cov, run.mdt, the option file run.opt, a studio log log.txt as it
+// stands before the run), types.ddt and the expected report expected.rod, or one expected report per
+// option set when one fixture is run with several (expected-<mode>.rod), and expected-<name> for another
+// file the run writes.
 #include "support/file_contents.h"
 #include "support/run_binary.h"
 
@@ -28,6 +31,8 @@ TEST(PerTestEndToEnd, ReportsEveryExecutionOfEveryTestThatHasAPass)
         std::vector<std::string> options;
         std::string messages;
         int status;
+        const char *expected = "expected.rod";
+        const char *written = nullptr; // a file besides the report, compared with expected-<name>
     } cases[] = {
         {"test-correct", {}, clean_summary, 0},
         {"test-incorrect", {}, failed_tests_warning, 3},
@@ -38,12 +43,23 @@ TEST(PerTestEndToEnd, ReportsEveryExecutionOfEveryTestThatHasAPass)
         {"test-separator", {}, clean_summary, 0},
         {"test-collapse", {"-RA=COLLAPSE"}, clean_summary, 0},
         {"test-coverage", {"-CIO=run.cov"}, failed_tests_warning, 3},
+        {"test-failed-values", {"-RA=TEST"}, failed_tests_warning, 3, "expected-test.rod"},
+        {"test-failed-values", {"-RA=ERROR"}, failed_tests_warning, 3, "expected-error.rod"},
+        {"test-comments", {}, clean_summary, 0},
+        {"test-repeat", {}, failed_tests_warning, 3},
+        {"test-stubs", {}, failed_tests_warning, 3},
+        {"test-records-arrays", {}, failed_tests_warning, 3},
+        {"test-exceptions", {"-COMPARE"}, failed_tests_warning, 3},
+        {"test-compare-strict", {"-COMPARE=STRICT"}, failed_tests_warning, 3, "expected-strict.rod"},
+        {"test-compare-strict", {"-COMPARE"}, clean_summary, 0, "expected-compare.rod"},
+        {"test-option-file", {"@run.opt"}, failed_tests_warning, 3, "expected.rod", "log.txt"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.fixture);
+        SCOPED_TRACE(std::string(c.fixture) + " " + c.expected);
         const std::filesystem::path source = fixtures / c.fixture;
         scratch_dir dir;
-        for (const char *name : {"run.tdc", "run.rio", "run.ri2", "run.cov", "types.ddt"})
+        for (const char *name :
+             {"run.tdc", "run.rio", "run.ri2", "run.cov", "run.mdt", "run.opt", "log.txt", "types.ddt"})
             if (std::filesystem::exists(source / name))
                 dir.write(name, file_contents(source / name));
         std::vector<std::string> arguments = {"run", "out"};
@@ -51,7 +67,10 @@ TEST(PerTestEndToEnd, ReportsEveryExecutionOfEveryTestThatHasAPass)
         const run_result result = run_queltpostpro(dir, arguments, {plain_installation(dir)});
         EXPECT_EQ(result.standard_error, banner_line + copyright_line + c.messages);
         EXPECT_EQ(result.status, c.status);
-        EXPECT_EQ(dir.read("out.rod"), file_contents(source / "expected.rod"));
+        EXPECT_EQ(dir.read("out.rod"), file_contents(source / c.expected));
+        if (c.written != nullptr) {
+            EXPECT_EQ(dir.read(c.written), file_contents(source / (std::string("expected-") + c.written)));
+        }
     }
 }
 
