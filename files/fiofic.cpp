@@ -7,7 +7,8 @@
 
 #include <array>
 
-namespace {
+namespace
+{
 
 struct channel {
     text_file *file = nullptr;
@@ -27,21 +28,29 @@ channel *channel_at(int number)
     return &channels[size_t(number)];
 }
 
-constexpr const char *foreign_codes[] = {"AC", "BA", "CI", "CO", "CS", "DB", "DC", "DI", "DT", "EA", "ED", "EI",
-                                         "FT", "GL", "HS", "ID", "IN", "LE", "LK", "LS", "MC", "ME", "MR", "MS",
-                                         "NI", "NO", "NT", "OT", "PS", "PT", "PU", "PY", "SA", "SF", "SI", "SO",
-                                         "ST", "SY", "TA", "TB", "TE", "TI", "TM", "TP", "TS", "TU", "TX", "US"};
+constexpr const char *foreign_codes[] = { "AC", "BA", "CI", "CO", "CS", "DB", "DC", "DI", "DT", "EA", "ED", "EI", "FT",
+    "GL", "HS", "ID", "IN", "LE", "LK", "LS", "MC", "ME", "MR", "MS", "NI", "NO", "NT", "OT", "PS", "PT", "PU", "PY",
+    "SA", "SF", "SI", "SO", "ST", "SY", "TA", "TB", "TE", "TI", "TM", "TP", "TS", "TU", "TX", "US" };
+
+// Every physical line of a results file is checked, so the codes are looked up by their two bytes in
+// a table built once from the list rather than by a walk over it.
+struct foreign_code_table {
+    std::array<std::array<bool, 256>, 256> is_code {};
+    constexpr foreign_code_table()
+    {
+        for (const char *code : foreign_codes)
+            is_code[static_cast<unsigned char>(code[0])][static_cast<unsigned char>(code[1])] = true;
+    }
+};
+
+constexpr foreign_code_table foreign_code_lookup;
 
 // Results files carry records of other tools of the chain; these never reach the readers.
 bool is_foreign_record(int number, const std::string &line)
 {
     if ((number != RIO_CHANNEL && number != RIO2_CHANNEL) || line.size() < 2)
         return false;
-    for (const char *code : foreign_codes) {
-        if (line[0] == code[0] && line[1] == code[1])
-            return true;
-    }
-    return false;
+    return foreign_code_lookup.is_code[static_cast<unsigned char>(line[0])][static_cast<unsigned char>(line[1])];
 }
 
 // The channels whose opening is checked (TDC, MDT) cannot go on without their file.

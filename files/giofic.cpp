@@ -25,12 +25,12 @@ struct text_file {
     // Writing: complete lines not yet handed to the stream. `pending` is only raised after the bytes
     // of a line are in place, so a signal handler that reads it sees whole lines only.
     std::unique_ptr<char[]> output;
-    std::atomic<size_t> pending{0};
+    std::atomic<size_t> pending { 0 };
     size_t committed = 0; // bytes of whole lines in the file so far
-
 };
 
-namespace {
+namespace
+{
 
 constexpr size_t read_block_size = 1 << 16;
 constexpr size_t write_buffer_size = 1 << 16;
@@ -192,6 +192,30 @@ text_file *open_write(const std::string &name)
     return file;
 }
 
+namespace
+{
+
+// The rare part of write_file_line, kept out of line so that the common case stays a copy: the buffer
+// is drained first, and a line larger than the whole buffer goes to the stream directly.
+[[gnu::noinline]] void write_line_through(const std::string &name, text_file *file, std::string_view text)
+{
+    const size_t needed = text.size() + 1;
+    if (!drain(file))
+        msg_fatal("IMPECRFIC", name);
+    if (needed > write_buffer_size) {
+        std::string line(text);
+        line += '\n';
+        if (!write_whole_lines(file, line.data(), line.size()))
+            msg_fatal("IMPECRFIC", name);
+        return;
+    }
+    std::memcpy(file->output.get(), text.data(), text.size());
+    file->output[text.size()] = '\n';
+    file->pending.store(needed, std::memory_order_release);
+}
+
+} // namespace
+
 void write_file_line(const std::string &name, text_file *file, std::string_view text)
 {
     if (file == nullptr || !file->writing)
@@ -199,17 +223,11 @@ void write_file_line(const std::string &name, text_file *file, std::string_view 
     const size_t needed = text.size() + 1;
     // Only this thread and its own signal handler touch `pending`: release ordering keeps the line's
     // bytes ahead of the raise without the full fence a sequentially consistent store costs per line.
-    if (needed > write_buffer_size - file->pending.load(std::memory_order_relaxed) && !drain(file))
-        msg_fatal("IMPECRFIC", name);
-    if (needed > write_buffer_size) {
-        // A line larger than the whole buffer goes to the stream directly.
-        std::string line(text);
-        line += '\n';
-        if (!write_whole_lines(file, line.data(), line.size()))
-            msg_fatal("IMPECRFIC", name);
+    const size_t at = file->pending.load(std::memory_order_relaxed);
+    if (needed > write_buffer_size - at) {
+        write_line_through(name, file, text);
         return;
     }
-    const size_t at = file->pending.load(std::memory_order_relaxed);
     std::memcpy(file->output.get() + at, text.data(), text.size());
     file->output[at + text.size()] = '\n';
     file->pending.store(at + needed, std::memory_order_release);

@@ -9,7 +9,8 @@
 #include <cctype>
 #include <climits>
 
-namespace {
+namespace
+{
 
 struct context_counters {
     int counter = 0;
@@ -20,7 +21,7 @@ struct context_counters {
 // through it, and the stub-block flag is shared by every context on purpose (the results reader asks
 // whether the line just classified lies inside a stub block, whoever opened it).
 struct numbering_state {
-    std::array<context_counters, 4> contexts{};
+    std::array<context_counters, 4> contexts {};
     bool stub_block = false;
     int stub_count = 0;
     int test_base = 0;
@@ -35,13 +36,32 @@ struct header_code {
 };
 
 constexpr header_code header_codes[] = {
-    {"C0", NN_COMMANDE},     {"H0", NN_DATE},         {"E0", NN_ENTETE},       {"E00", NN_ENDRIO},
-    {"E1", NN_NOMMACHINE},   {"E2", NN_VERMACHINE},   {"E3", NN_TYPSERVICE},   {"E4", NN_NOMSOURCE},
-    {"E5", NN_VERSOURCE},    {"E6", NN_NOMTEST},      {"E7", NN_CIBLE},        {"E8", NN_VERPREPRO},
-    {"E9", NN_LANGAGE},      {"E10", NN_VERTEST},     {"E11", NN_INCLPTU},     {"E12", NN_POSPTU},
-    {"E13", NN_POSSTUBPTU},  {"E14", NN_POSELEMPTU},  {"E15", NN_POSENVPTU},   {"E16", NN_POSTESTPTU},
-    {"E17", NN_POSSERVPTU},  {"E20", NN_NOMSGDB},     {"E30", NN_FICDONNEES},  {"E97", NN_CONTROL_KEY},
-    {"E98", NN_MDTNAME},     {"E99", NN_SIGNADA95},
+    { "C0", NN_COMMANDE },
+    { "H0", NN_DATE },
+    { "E0", NN_ENTETE },
+    { "E00", NN_ENDRIO },
+    { "E1", NN_NOMMACHINE },
+    { "E2", NN_VERMACHINE },
+    { "E3", NN_TYPSERVICE },
+    { "E4", NN_NOMSOURCE },
+    { "E5", NN_VERSOURCE },
+    { "E6", NN_NOMTEST },
+    { "E7", NN_CIBLE },
+    { "E8", NN_VERPREPRO },
+    { "E9", NN_LANGAGE },
+    { "E10", NN_VERTEST },
+    { "E11", NN_INCLPTU },
+    { "E12", NN_POSPTU },
+    { "E13", NN_POSSTUBPTU },
+    { "E14", NN_POSELEMPTU },
+    { "E15", NN_POSENVPTU },
+    { "E16", NN_POSTESTPTU },
+    { "E17", NN_POSSERVPTU },
+    { "E20", NN_NOMSGDB },
+    { "E30", NN_FICDONNEES },
+    { "E97", NN_CONTROL_KEY },
+    { "E98", NN_MDTNAME },
+    { "E99", NN_SIGNADA95 },
 };
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -226,7 +246,13 @@ void rebase_rio_counter(char letter, std::string_view line, int number, int &cou
 
 classified_line classify_line(std::string_view line, numbering_context context)
 {
-    classified_line result{NN_DEFAULT, 0, std::string()};
+    const classified_view view = classify_line_view(line, context);
+    return classified_line { view.kind, view.number, std::string(view.rest) };
+}
+
+classified_view classify_line_view(std::string_view line, numbering_context context)
+{
+    classified_view result { NN_DEFAULT, 0, std::string_view() };
     const char first = line.empty() ? '\0' : line[0];
 
     // Header codes carry no number and no rest and leave the numbering alone: the readers take their
@@ -275,7 +301,7 @@ classified_line classify_line(std::string_view line, numbering_context context)
 
     const bool in_sequence = counters.counter == result.number && result.kind != NN_EXCEPTION;
     const bool accepted = in_sequence || accepted_out_of_sequence(result.kind)
-                          || (stub_line && (context == CONTEXT_RIO || result.number == numbering.stub_count));
+        || (stub_line && (context == CONTEXT_RIO || result.number == numbering.stub_count));
     if (!accepted) {
         // An "M0" or "V0" line out of sequence is normal (the end of a stub block, a call count line
         // not directly after its "M" line), and durations carry a unit, not a line number.
@@ -285,7 +311,7 @@ classified_line classify_line(std::string_view line, numbering_context context)
     } else if (const rest_rule rule = rest_rule_of(result.kind); rule != NO_REST) {
         const size_t blank = line.find(' ');
         if (blank != std::string_view::npos)
-            result.rest = trim(line.substr(blank + 1));
+            result.rest = trim_view(line.substr(blank + 1));
         else if (rule == REST_REQUIRED && context == CONTEXT_TDC && !(stub_line && result.number == 0))
             msg_error("STXERRTDC", line);
     }

@@ -6,56 +6,56 @@
 
 /// The kind of a line; the value is the kind's number.
 enum line_kind {
-    NN_COMMANDE = 0,     // "C0" (not in the RIO context, where "C0" is a comment)
-    NN_DATE = 1,         // "H0"
-    NN_ENTETE = 2,       // "E0"
-    NN_ENDRIO = 3,       // "E00"
-    NN_NOMMACHINE = 4,   // "E1"
-    NN_VERMACHINE = 5,   // "E2"
-    NN_TYPSERVICE = 6,   // "E3"
-    NN_NOMSOURCE = 7,    // "E4"
-    NN_VERSOURCE = 8,    // "E5"
-    NN_NOMTEST = 9,      // "E6"
-    NN_CIBLE = 10,       // "E7"
-    NN_VERPREPRO = 11,   // "E8"
-    NN_LANGAGE = 12,     // "E9"
-    NN_VERTEST = 13,     // "E10"
-    NN_INCLPTU = 14,     // "E11"
-    NN_POSPTU = 15,      // "E12"
-    NN_POSSTUBPTU = 16,  // "E13"
-    NN_POSELEMPTU = 17,  // "E14"
-    NN_POSENVPTU = 18,   // "E15"
-    NN_POSTESTPTU = 19,  // "E16"
-    NN_POSSERVPTU = 20,  // "E17"
-    NN_NOMSGDB = 21,     // "E20"
-    NN_FICDONNEES = 22,  // "E30"
-    NN_SIGNADA95 = 23,   // "E99"
-    NN_MDTNAME = 24,     // "E98"
-    NN_STUB = 25,        // "M"
-    NN_ENDSTUB = 26,     // "M" with line number 0
-    NN_PARAMSTUB = 27,   // "L"
-    NN_OPERATION = 28,   // "O"
-    NN_TEST = 29,        // "T"
-    NN_REPEAT = 30,      // "R"
-    NN_VAR = 31,         // "V"
-    NN_INIT = 32,        // "N"
-    NN_ARRAY = 33,       // "A"
-    NN_FAMILLY = 34,     // "F"
-    NN_SERVICE = 35,     // "S"
-    NN_INSERT = 36,      // "I"
-    NN_COMMENT = 37,     // "C", "X"
+    NN_COMMANDE = 0, // "C0" (not in the RIO context, where "C0" is a comment)
+    NN_DATE = 1, // "H0"
+    NN_ENTETE = 2, // "E0"
+    NN_ENDRIO = 3, // "E00"
+    NN_NOMMACHINE = 4, // "E1"
+    NN_VERMACHINE = 5, // "E2"
+    NN_TYPSERVICE = 6, // "E3"
+    NN_NOMSOURCE = 7, // "E4"
+    NN_VERSOURCE = 8, // "E5"
+    NN_NOMTEST = 9, // "E6"
+    NN_CIBLE = 10, // "E7"
+    NN_VERPREPRO = 11, // "E8"
+    NN_LANGAGE = 12, // "E9"
+    NN_VERTEST = 13, // "E10"
+    NN_INCLPTU = 14, // "E11"
+    NN_POSPTU = 15, // "E12"
+    NN_POSSTUBPTU = 16, // "E13"
+    NN_POSELEMPTU = 17, // "E14"
+    NN_POSENVPTU = 18, // "E15"
+    NN_POSTESTPTU = 19, // "E16"
+    NN_POSSERVPTU = 20, // "E17"
+    NN_NOMSGDB = 21, // "E20"
+    NN_FICDONNEES = 22, // "E30"
+    NN_SIGNADA95 = 23, // "E99"
+    NN_MDTNAME = 24, // "E98"
+    NN_STUB = 25, // "M"
+    NN_ENDSTUB = 26, // "M" with line number 0
+    NN_PARAMSTUB = 27, // "L"
+    NN_OPERATION = 28, // "O"
+    NN_TEST = 29, // "T"
+    NN_REPEAT = 30, // "R"
+    NN_VAR = 31, // "V"
+    NN_INIT = 32, // "N"
+    NN_ARRAY = 33, // "A"
+    NN_FAMILLY = 34, // "F"
+    NN_SERVICE = 35, // "S"
+    NN_INSERT = 36, // "I"
+    NN_COMMENT = 37, // "C", "X"
     NN_REQUIREMENT = 38, // "Q"
-    NN_STRUCT = 39,      // "P"
-    NN_USE = 40,         // "U"
-    NN_BLOC = 41,        // "B"
-    NN_EXCEPTION = 42,   // "W"
-    NN_COVERAGE = 43,    // "D" in the TDC context
-    NN_ARRAYADA95 = 44,  // "K"
-    NN_SGDB = 45,        // "G"
-    NN_CONSTLEARN = 46,  // "J"
+    NN_STRUCT = 39, // "P"
+    NN_USE = 40, // "U"
+    NN_BLOC = 41, // "B"
+    NN_EXCEPTION = 42, // "W"
+    NN_COVERAGE = 43, // "D" in the TDC context
+    NN_ARRAYADA95 = 44, // "K"
+    NN_SGDB = 45, // "G"
+    NN_CONSTLEARN = 46, // "J"
     NN_CONTROL_KEY = 47, // "E97"
-    NN_DUREE_TEST = 48,  // "D" in every context but the TDC one
-    NN_DEFAULT = 49,     // "*", an empty line, or an unknown first character
+    NN_DUREE_TEST = 48, // "D" in every context but the TDC one
+    NN_DEFAULT = 49, // "*", an empty line, or an unknown first character
 };
 
 /// The numbering contexts: each checks its line numbers with its own counter. RIO covers the header of
@@ -72,12 +72,22 @@ struct classified_line {
     std::string rest;
 };
 
+/// `classified_line` with `rest` as a view into the classified line, valid as long as that line is.
+struct classified_view {
+    line_kind kind;
+    int number;
+    std::string_view rest;
+};
+
 /// Classifies `line` in `context`, checks its line number against the context's counter and moves the
 /// numbering state on (counters, stub block, stub count, RIO test base). Problems are reported here
 /// and never stop the classification: INCLIGTDC for an unknown first character, STXERRTDC (warning)
 /// for a missing digit, an "M" line outside the MDT and RIO contexts or a line out of sequence, and
 /// STXERRTDC (error) for a TDC line without the rest its kind needs. Any byte text is accepted.
 [[nodiscard]] classified_line classify_line(std::string_view line, numbering_context context);
+
+/// `classify_line` without copying the rest: for readers that only look at it or intern it.
+[[nodiscard]] classified_view classify_line_view(std::string_view line, numbering_context context);
 
 /// The number written after the first character of the look-ahead line of `channel` (read as
 /// text_to_int reads it), or -1 when there is no look-ahead line or its second character is not a

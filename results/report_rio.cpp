@@ -21,7 +21,7 @@ bool starts_block(char c) { return c == 'T' || c == 'R'; }
 // "Rt loop count": the count of loop `loop` of the current test, in its repeat record.
 void store_repeat_count(const std::string &line)
 {
-    const classified_line classified = classify_line(line, CONTEXT_RIO);
+    const classified_view classified = classify_line_view(line, CONTEXT_RIO);
     if (classified.kind != NN_REPEAT)
         return;
     std::string loop_text;
@@ -52,7 +52,7 @@ void store_repeat_count(const std::string &line)
         test->test.repeats = repeat;
 }
 
-void store_comment(const std::string &text, int execution)
+void store_comment(std::string_view text, int execution)
 {
     if (cursors.last_terminal != nullptr)
         traite_comment_rio_rio(cursors.last_terminal, text, execution);
@@ -127,7 +127,7 @@ rio_node *exception_record(std::int32_t code, int execution)
 
 void handle_body_line(const std::string &line, int execution)
 {
-    const classified_line classified = classify_line(line, CONTEXT_RIO);
+    const classified_view classified = classify_line_view(line, CONTEXT_RIO);
     const bool stub_block = in_stub_block();
     switch (classified.kind) {
     case NN_POSSTUBPTU:

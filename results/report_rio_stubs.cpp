@@ -81,7 +81,7 @@ void count_failed_parameter(report_node *parameter)
 
 } // namespace
 
-void select_stub_call(const classified_line &classified)
+void select_stub_call(const classified_view &classified)
 {
     cursors.current_call = nullptr;
     // A number that designates no stub leaves none selected, so that its lines cannot land in the

@@ -9,7 +9,7 @@
 /// stub leaves no current stub); for a call other than 0 the call with that number in the cell (current
 /// row, current stub) is found or made in call order and becomes the current call. Any other line
 /// leaves no current call.
-void select_stub_call(const classified_line &classified);
+void select_stub_call(const classified_view &classified);
 
 /// An "M0" line: no current stub nor call; the current row is closed and the next row becomes current.
 void end_stub_block();

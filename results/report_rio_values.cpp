@@ -133,10 +133,10 @@ verdict_parse parse_verdict_text(std::string_view text, verdict_text &parts)
     parts = verdict_text {};
     const size_t ra = text.find(" RA=");
     if (ra == std::string_view::npos) {
-        parts.value = std::string(text);
+        parts.value = text;
         return verdict_parse::no_verdict;
     }
-    parts.value = std::string(text.substr(0, ra));
+    parts.value = text.substr(0, ra);
     const std::string_view after = text.substr(ra + 4);
     parts.letter = after.empty() ? '\0' : after.front();
     const size_t mi = after.find(" MI=");
@@ -147,22 +147,23 @@ verdict_parse parse_verdict_text(std::string_view text, verdict_text &parts)
     if (ma == std::string_view::npos)
         return verdict_parse::bounds_broken;
     parts.has_bounds = true;
-    parts.min_bound = trim(bounds.substr(0, ma));
-    parts.max_bound = trim(bounds.substr(ma + 4));
+    parts.min_bound = trim_view(bounds.substr(0, ma));
+    parts.max_bound = trim_view(bounds.substr(ma + 4));
     return verdict_parse::ok;
 }
 
 int check_array_status(std::string_view line)
 {
     const size_t blank = line.find(' ');
-    const std::string rest = blank == std::string_view::npos ? std::string() : trim(line.substr(blank + 1));
+    const std::string_view rest
+        = blank == std::string_view::npos ? std::string_view() : trim_view(line.substr(blank + 1));
     const size_t second = rest.find(' ');
-    if (blank == std::string_view::npos || second == std::string::npos) {
+    if (blank == std::string_view::npos || second == std::string_view::npos) {
         msg_warning("STXERRRIO", line);
         return -1;
     }
-    const std::string_view status = std::string_view(rest).substr(0, second);
-    const std::string_view tail = std::string_view(rest).substr(second + 1);
+    const std::string_view status = rest.substr(0, second);
+    const std::string_view tail = rest.substr(second + 1);
     const size_t ra = tail.find("RA=");
     const char letter = ra == std::string_view::npos || ra + 3 >= tail.size() ? '\0' : tail[ra + 3];
     if (status == "OK" && letter == 'T')
@@ -202,7 +203,7 @@ void save_rio_var_line_into_tdc(std::string_view line, bool initialisation, repo
     if (ignore_line)
         return;
 
-    const std::string value = trim(line.substr(blank + 1));
+    const std::string_view value = trim_view(line.substr(blank + 1));
     if (!value.empty() && value.front() == '?') {
         fail_test(test);
         count_failed_check(test, varline);

@@ -27,12 +27,12 @@ constexpr std::int32_t MAX_COLLECTED_INDICES = 255;
 /// without changing the result. Null for a null root, or when the path leads below a missing node.
 [[nodiscard]] rio_node *search_current_rio_instance(rio_node *root, std::string_view line, bool &ignore_line);
 
-/// The parts of a result text "value RA=v MI=min MA=max".
+/// The parts of a result text "value RA=v MI=min MA=max", as views into the text that was split.
 struct verdict_text {
-    std::string value; ///< the text before " RA="
+    std::string_view value; ///< the text before " RA="
     char letter; ///< the first character after " RA=", 0 when nothing follows
     bool has_bounds; ///< " MI=" and " MA=" were found
-    std::string min_bound, max_bound; ///< trimmed, when has_bounds
+    std::string_view min_bound, max_bound; ///< trimmed, when has_bounds
 };
 
 /// What a result text holds.
@@ -42,7 +42,7 @@ enum class verdict_parse {
     bounds_broken, ///< " MI=" behind " RA=" without " MA=" behind it
 };
 
-/// Splits `text` into its parts; `parts` is filled as far as the text goes.
+/// Splits `text` into its parts; `parts` is filled as far as the text goes and views `text`.
 [[nodiscard]] verdict_parse parse_verdict_text(std::string_view text, verdict_text &parts);
 
 /// Checks the status word and verdict of an array line "Ap STATUS ... RA=v": 1 for "OK" with "T" (the

@@ -8,7 +8,8 @@
 #include <functional>
 #include <limits>
 
-namespace {
+namespace
+{
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -74,8 +75,8 @@ bool lies_in(const char *text, const std::string &destination)
 
 // Shared by xstrcpy and xstrcat: `routine` names the caller in the reports, `start` is where writing
 // begins. Every text is checked before the destination changes, so no check can come too late.
-std::string *bounded_copy(const char *routine, std::string *destination, size_t start,
-                          std::initializer_list<const char *> texts)
+std::string *bounded_copy(
+    const char *routine, std::string *destination, size_t start, std::initializer_list<const char *> texts)
 {
     if (destination == nullptr)
         msg_system("ERRINTFCT", std::string(routine) + " (2)");
@@ -96,7 +97,7 @@ std::string *bounded_copy(const char *routine, std::string *destination, size_t 
 
 } // namespace
 
-std::string trim(std::string_view source)
+std::string_view trim_view(std::string_view source)
 {
     size_t first = 0;
     while (first < source.size() && is_blank(source[first]))
@@ -104,8 +105,10 @@ std::string trim(std::string_view source)
     size_t last = source.size();
     while (last > first && is_blank(source[last - 1]))
         --last;
-    return std::string(source.substr(first, last - first));
+    return source.substr(first, last - first);
 }
+
+std::string trim(std::string_view source) { return std::string(trim_view(source)); }
 
 std::string substring(std::string_view source, int start, int length)
 {

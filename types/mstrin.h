@@ -14,6 +14,9 @@ constexpr size_t text_work_max = 24576;
 /// The source without leading and trailing blanks. A text of blanks only gives the empty text.
 [[nodiscard]] std::string trim(std::string_view source);
 
+/// `trim` as a view into the source, for readers that only look at the text or intern it.
+[[nodiscard]] std::string_view trim_view(std::string_view source);
+
 /// At most `length` characters of `source` from position `start` (1 for the first character); copying
 /// also stops at the end of the source. Positions before the first character hold nothing, so a start
 /// below 1 only shortens the piece, and a start behind the end or a length below 1 gives the empty text.

@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-namespace {
+namespace
+{
 
 TEST(TextHelpers, TrimRemovesOnlySpacesAndTabsAtBothEnds)
 {
@@ -14,17 +15,35 @@ TEST(TextHelpers, TrimRemovesOnlySpacesAndTabsAtBothEnds)
         std::string_view source;
         std::string_view expected;
     } cases[] = {
-        {"  AB\t", "AB"},
-        {" \t \t", ""},
-        {"", ""},
-        {"A B", "A B"},
-        {"\t a \t b \t", "a \t b"},
-        {"\nA\r", "\nA\r"}, // only space and tab are blanks
+        { "  AB\t", "AB" }, { " \t \t", "" }, { "", "" }, { "A B", "A B" }, { "\t a \t b \t", "a \t b" },
+        { "\nA\r", "\nA\r" }, // only space and tab are blanks
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.source));
         EXPECT_EQ(trim(c.source), c.expected);
     }
+}
+
+TEST(TextHelpers, TrimViewIsTheTrimmedPartOfItsSource)
+{
+    const struct {
+        std::string_view source;
+        size_t offset;
+        std::string_view expected;
+    } cases[] = {
+        { "  AB\t", 2, "AB" },
+        { " \t \t", 4, "" },
+        { "A B", 0, "A B" },
+        { "\t a \t b \t", 2, "a \t b" },
+        { "\nA\r", 0, "\nA\r" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.source));
+        const std::string_view got = trim_view(c.source);
+        EXPECT_EQ(got, c.expected);
+        EXPECT_EQ(got.data(), c.source.data() + c.offset);
+    }
+    EXPECT_EQ(trim_view(std::string_view()), std::string_view());
 }
 
 TEST(TextHelpers, TrimIntoItsOwnSource)
@@ -42,17 +61,17 @@ TEST(TextHelpers, SubstringCutsAtLengthAndAtTheEndOfTheSource)
         int length;
         std::string_view expected;
     } cases[] = {
-        {5, int(line.size()) - 4, "name.ddt"},
-        {1, 3, "E99"},
-        {5, 100, "name.ddt"},
-        {12, 5, "t"},
-        {13, 5, ""},
-        {100, 5, ""},
-        {3, 0, ""},
-        {3, -2, ""},
-        {0, 3, "E9"}, // position 0 holds nothing
-        {-5, 7, "E"},
-        {2, 2147483647, "99 name.ddt"},
+        { 5, int(line.size()) - 4, "name.ddt" },
+        { 1, 3, "E99" },
+        { 5, 100, "name.ddt" },
+        { 12, 5, "t" },
+        { 13, 5, "" },
+        { 100, 5, "" },
+        { 3, 0, "" },
+        { 3, -2, "" },
+        { 0, 3, "E9" }, // position 0 holds nothing
+        { -5, 7, "E" },
+        { 2, 2147483647, "99 name.ddt" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "start " << c.start << " length " << c.length);
@@ -67,15 +86,15 @@ TEST(TextHelpers, FindTextGivesTheFirstFullMatch)
         std::string_view pattern;
         int expected;
     } cases[] = {
-        {"cabab", "ab", 1},
-        {"cabab", "c", 0},
-        {"cabab", "b", 2},
-        {"cabab", "abc", -1},
-        {"aab", "ab", 1}, // a partial match at 0 does not hide the match at 1
-        {"ab", "abc", -1},
-        {"x", "", 0},
-        {"", "", -1},
-        {"", "a", -1},
+        { "cabab", "ab", 1 },
+        { "cabab", "c", 0 },
+        { "cabab", "b", 2 },
+        { "cabab", "abc", -1 },
+        { "aab", "ab", 1 }, // a partial match at 0 does not hide the match at 1
+        { "ab", "abc", -1 },
+        { "x", "", 0 },
+        { "", "", -1 },
+        { "", "a", -1 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + std::string(c.pattern));
@@ -92,13 +111,13 @@ TEST(TextHelpers, SplitAtTheFirstSeparator)
         std::string_view before;
         std::string_view after;
     } cases[] = {
-        {"A=1,B=2", ",", 1, "A=1", "B=2"},
-        {"A=1,B=2,C=3", ",", 1, "A=1", "B=2,C=3"},
-        {"A=1 RA=T", " RA=", 1, "A=1", "T"},
-        {"A=1,", ",", 1, "A=1", ""},
-        {",x", ",", 1, "", "x"},
-        {"A=1,B=2", ";", 0, "", "A=1,B=2"},
-        {"", ",", 0, "", ""},
+        { "A=1,B=2", ",", 1, "A=1", "B=2" },
+        { "A=1,B=2,C=3", ",", 1, "A=1", "B=2,C=3" },
+        { "A=1 RA=T", " RA=", 1, "A=1", "T" },
+        { "A=1,", ",", 1, "A=1", "" },
+        { ",x", ",", 1, "", "x" },
+        { "A=1,B=2", ";", 0, "", "A=1,B=2" },
+        { "", ",", 0, "", "" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.source) + " at " + std::string(c.separator));
@@ -143,29 +162,29 @@ TEST(TextHelpers, TextToIntReadsTheFirstWord)
         std::string_view text;
         int expected;
     } cases[] = {
-        {" 42 ", 42},
-        {"\t42\t", 42},
-        {"42abc", 42},
-        {"12 34", 12},
-        {"12\t34", 12},
-        {"0", 0},
-        {"007", 7},
-        {"12H", 18},
-        {"0FFh", 255},
-        {"0ffh", 255},
-        {"1H", 1},
-        {"0FxFH", 15},      // the first non-digit ends a hexadecimal number too
-        {"12H 34", 18},     // the H must end the first word, not the text
-        {"12 34H", 12},
-        {"9G", 9},
-        {"2147483647", 2147483647},
-        {"2147483648", -2147483647 - 1},
-        {"4294967295", -1},
-        {"4294967296", 0},
-        {"4294967298", 2},
-        {"99999999999999999999", 1661992959}, // 10^20 - 1 modulo 2^32, taken as signed
-        {"0FFFFFFFFh", -1},
-        {"123456789ABh", 0x456789AB},
+        { " 42 ", 42 },
+        { "\t42\t", 42 },
+        { "42abc", 42 },
+        { "12 34", 12 },
+        { "12\t34", 12 },
+        { "0", 0 },
+        { "007", 7 },
+        { "12H", 18 },
+        { "0FFh", 255 },
+        { "0ffh", 255 },
+        { "1H", 1 },
+        { "0FxFH", 15 }, // the first non-digit ends a hexadecimal number too
+        { "12H 34", 18 }, // the H must end the first word, not the text
+        { "12 34H", 12 },
+        { "9G", 9 },
+        { "2147483647", 2147483647 },
+        { "2147483648", -2147483647 - 1 },
+        { "4294967295", -1 },
+        { "4294967296", 0 },
+        { "4294967298", 2 },
+        { "99999999999999999999", 1661992959 }, // 10^20 - 1 modulo 2^32, taken as signed
+        { "0FFFFFFFFh", -1 },
+        { "123456789ABh", 0x456789AB },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.text));
@@ -199,22 +218,22 @@ TEST(TextHelpers, TextToRealCountsTheDigitsAfterTheSeparator)
         double expected;
         int count;
     } cases[] = {
-        {"0.25", 0.25, 2},
-        {"3", 3, 0},
-        {"12.50", 12.5, 2},
-        {"1,5", 1.5, 1},
-        {"12", 12, 0},
-        {"12.", 12, 0},
-        {"1.2.3", 12.3, 2},
-        {"1..5", 1.5, 1},
-        {" 7.125 x", 7.125, 3},
-        {"2.5e3", 2.5, 1}, // no exponent: the letter ends the number
-        {"0.000", 0, 3},
-        {"12H", 18, 0},
-        {"0FFh", 255, 0},
-        {"0FFFFFFFFFh", 68719476735.0, 0}, // no 32-bit wrapping in double precision
-        {"1.5H", 1, 0},                    // a hexadecimal word ends at the full stop
-        {"99999999999999999999", 1e20, 0},
+        { "0.25", 0.25, 2 },
+        { "3", 3, 0 },
+        { "12.50", 12.5, 2 },
+        { "1,5", 1.5, 1 },
+        { "12", 12, 0 },
+        { "12.", 12, 0 },
+        { "1.2.3", 12.3, 2 },
+        { "1..5", 1.5, 1 },
+        { " 7.125 x", 7.125, 3 },
+        { "2.5e3", 2.5, 1 }, // no exponent: the letter ends the number
+        { "0.000", 0, 3 },
+        { "12H", 18, 0 },
+        { "0FFh", 255, 0 },
+        { "0FFFFFFFFFh", 68719476735.0, 0 }, // no 32-bit wrapping in double precision
+        { "1.5H", 1, 0 }, // a hexadecimal word ends at the full stop
+        { "99999999999999999999", 1e20, 0 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.text));
@@ -231,11 +250,11 @@ TEST(TextHelpers, TextToRealKeepsAFiniteValueBehindAVeryLongFraction)
         double expected;
         int count;
     } cases[] = {
-        {"12.5" + std::string(400, '0'), 12.5, 401},
-        {"1." + std::string(400, '9'), 2, 400},
-        {"0." + std::string(300, '0') + "5", 5e-301, 301},
-        {"0." + std::string(400, '0'), 0, 400},
-        {"1,2." + std::string(400, '0'), 12, 401},
+        { "12.5" + std::string(400, '0'), 12.5, 401 },
+        { "1." + std::string(400, '9'), 2, 400 },
+        { "0." + std::string(300, '0') + "5", 5e-301, 301 },
+        { "0." + std::string(400, '0'), 0, 400 },
+        { "1,2." + std::string(400, '0'), 12, 401 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.substr(0, 8));
@@ -254,14 +273,9 @@ TEST(TextHelpers, NumberConversionsStopTheRunOnAWordWithoutLeadingDigit)
         std::string_view text;
         const char *message;
     } cases[] = {
-        {"-1", "TRFSTRINT.*-1"},
-        {"+1", "TRFSTRINT.*\\+1"},
-        {"abc", "TRFSTRINT.*abc"},
-        {"FFH", "TRFSTRINT.*FFH"},
-        {".5", "TRFSTRINT.*\\.5"},
-        {"", "TRFSTRINT"},
-        {" \t ", "TRFSTRINT"},
-        {"  x7 y", "TRFSTRINT.*  x7 y"}, // the argument is the text as given, not its first word
+        { "-1", "TRFSTRINT.*-1" }, { "+1", "TRFSTRINT.*\\+1" }, { "abc", "TRFSTRINT.*abc" },
+        { "FFH", "TRFSTRINT.*FFH" }, { ".5", "TRFSTRINT.*\\.5" }, { "", "TRFSTRINT" }, { " \t ", "TRFSTRINT" },
+        { "  x7 y", "TRFSTRINT.*  x7 y" }, // the argument is the text as given, not its first word
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.text));
@@ -279,21 +293,21 @@ TEST(TextHelpers, TextBeyondTheConversionLimitDoesNotCount)
 TEST(TextHelpers, XstrcpyAndXstrcatJoinTheirTexts)
 {
     std::string destination = "ab";
-    EXPECT_EQ(xstrcat(&destination, {"cd", "ef"}), &destination);
+    EXPECT_EQ(xstrcat(&destination, { "cd", "ef" }), &destination);
     EXPECT_EQ(destination, "abcdef");
 
-    EXPECT_EQ(xstrcpy(&destination, {"x", "", "yz"}), &destination);
+    EXPECT_EQ(xstrcpy(&destination, { "x", "", "yz" }), &destination);
     EXPECT_EQ(destination, "xyz");
 
     EXPECT_EQ(xstrcpy(&destination, {}), &destination);
     EXPECT_EQ(destination, "");
 
-    xstrcat(&destination, {"a", nullptr, "never"});
+    xstrcat(&destination, { "a", nullptr, "never" });
     EXPECT_EQ(destination, "a");
 
     // Another string's buffer is a legitimate source.
     const std::string other = "other";
-    xstrcat(&destination, {other.c_str(), other.c_str() + 3});
+    xstrcat(&destination, { other.c_str(), other.c_str() + 3 });
     EXPECT_EQ(destination, "aotherer");
 }
 
@@ -302,28 +316,28 @@ TEST(TextHelpers, XstrcpyAndXstrcatCutAt24576Characters)
     const std::string first(20000, 'a');
     const std::string second(10000, 'b');
     std::string destination;
-    xstrcpy(&destination, {first.c_str(), second.c_str(), "c"});
+    xstrcpy(&destination, { first.c_str(), second.c_str(), "c" });
     EXPECT_EQ(destination, first + std::string(text_work_max - first.size(), 'b'));
 
     destination = std::string(text_work_max - 2, 'x');
-    xstrcat(&destination, {"yz", "w"});
+    xstrcat(&destination, { "yz", "w" });
     EXPECT_EQ(destination.size(), text_work_max);
     EXPECT_EQ(destination.substr(text_work_max - 3), "xyz");
 
     // A destination that is already longer keeps its contents and gains nothing.
     const std::string long_text(text_work_max + 10, 'q');
     destination = long_text;
-    xstrcat(&destination, {"more"});
+    xstrcat(&destination, { "more" });
     EXPECT_EQ(destination, long_text);
 
-    xstrcpy(&destination, {"short"});
+    xstrcpy(&destination, { "short" });
     EXPECT_EQ(destination, "short");
 }
 
 TEST(TextHelpers, XstrcpyAndXstrcatStopTheRunOnMisuse)
 {
-    EXPECT_EXIT(xstrcpy(nullptr, {"a"}), testing::ExitedWithCode(9), "ERRINTFCT.*xstrcpy \\(2\\)");
-    EXPECT_EXIT(xstrcat(nullptr, {"a"}), testing::ExitedWithCode(9), "ERRINTFCT.*xstrcat \\(2\\)");
+    EXPECT_EXIT(xstrcpy(nullptr, { "a" }), testing::ExitedWithCode(9), "ERRINTFCT.*xstrcpy \\(2\\)");
+    EXPECT_EXIT(xstrcat(nullptr, { "a" }), testing::ExitedWithCode(9), "ERRINTFCT.*xstrcat \\(2\\)");
 
     std::string destination = "abcdef";
     destination.reserve(64);
@@ -331,15 +345,15 @@ TEST(TextHelpers, XstrcpyAndXstrcatStopTheRunOnMisuse)
         const char *source;
         const char *what;
     } sources[] = {
-        {destination.c_str(), "the destination itself"},
-        {destination.c_str() + 3, "a pointer into its text"},
-        {destination.c_str() + destination.size(), "its terminating NUL"},
-        {destination.data() + 40, "its spare capacity"},
+        { destination.c_str(), "the destination itself" },
+        { destination.c_str() + 3, "a pointer into its text" },
+        { destination.c_str() + destination.size(), "its terminating NUL" },
+        { destination.data() + 40, "its spare capacity" },
     };
     for (const auto &s : sources) {
         SCOPED_TRACE(s.what);
-        EXPECT_EXIT(xstrcpy(&destination, {"x", s.source}), testing::ExitedWithCode(9), "ERRINTFCT.*xstrcpy\n");
-        EXPECT_EXIT(xstrcat(&destination, {s.source, "x"}), testing::ExitedWithCode(9), "ERRINTFCT.*xstrcat\n");
+        EXPECT_EXIT(xstrcpy(&destination, { "x", s.source }), testing::ExitedWithCode(9), "ERRINTFCT.*xstrcpy\n");
+        EXPECT_EXIT(xstrcat(&destination, { s.source, "x" }), testing::ExitedWithCode(9), "ERRINTFCT.*xstrcat\n");
     }
 }
 
@@ -362,18 +376,18 @@ TEST(TextHelpers, LeadingIntegerReadsLikeAtoiAndStopsAtTheLimits)
         const char *text;
         int expected;
     } cases[] = {
-        {"12_5", 12},
-        {"3.7", 3},
-        {"x", 0},
-        {"", 0},
-        {"  \t-42 rest", -42},
-        {"+7", 7},
-        {"- 7", 0},
-        {"2147483647", 2147483647},
-        {"2147483648", 2147483647},
-        {"99999999999999999999999", 2147483647},
-        {"-2147483648", -2147483647 - 1},
-        {"-99999999999999999999999", -2147483647 - 1},
+        { "12_5", 12 },
+        { "3.7", 3 },
+        { "x", 0 },
+        { "", 0 },
+        { "  \t-42 rest", -42 },
+        { "+7", 7 },
+        { "- 7", 0 },
+        { "2147483647", 2147483647 },
+        { "2147483648", 2147483647 },
+        { "99999999999999999999999", 2147483647 },
+        { "-2147483648", -2147483647 - 1 },
+        { "-99999999999999999999999", -2147483647 - 1 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);

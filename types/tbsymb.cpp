@@ -9,7 +9,8 @@
 #include <functional>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Constant-initialised: `intern` works from any static constructor, before main.
 constinit symbol_table process_table;
@@ -22,6 +23,7 @@ symbol_node *new_node(size_t text_length)
     node->left = nullptr;
     node->right = nullptr;
     node->mark = symbol_mark_new;
+    node->length = text_length < symbol_length_unknown ? uint32_t(text_length) : symbol_length_unknown;
     return node;
 }
 
@@ -128,8 +130,8 @@ size_t subtree_size(const symbol_node *top)
 // node's path that is too deep for its size is rebuilt. Called only when the whole tree is too deep
 // for its size, so such a subtree exists and counting stops there: the work is that of the rebuild,
 // which keeps insertions logarithmic on average. Returns the size of the rebuilt subtree.
-size_t rebuild_unbalanced_subtree(symbol_node *&root, text_compare compare, std::string_view key,
-                                const symbol_node *inserted, size_t depth)
+size_t rebuild_unbalanced_subtree(
+    symbol_node *&root, text_compare compare, std::string_view key, const symbol_node *inserted, size_t depth)
 {
     std::vector<symbol_node *> path;
     path.reserve(depth);
@@ -164,7 +166,16 @@ size_t rebuild_unbalanced_subtree(symbol_node *&root, text_compare compare, std:
     return 0;
 }
 
-size_t hash_text(std::string_view key) { return std::hash<std::string_view>{}(key); }
+size_t hash_text(std::string_view key) { return std::hash<std::string_view> {}(key); }
+
+// Whether the node holds exactly `key` (which holds no NUL byte); the kept length spares a walk over
+// texts of other lengths.
+bool same_text(std::string_view key, const symbol_node *node)
+{
+    if (node->length == symbol_length_unknown)
+        return compare_text(key, node_text(node)) == 0;
+    return node->length == key.size() && (key.empty() || std::memcmp(key.data(), node_text(node), key.size()) == 0);
+}
 
 // Slot of the key's node, or the free slot where it would go.
 symbol_index_slot *find_slot(const symbol_table &table, std::string_view key, size_t hash)
@@ -172,7 +183,7 @@ symbol_index_slot *find_slot(const symbol_table &table, std::string_view key, si
     const size_t mask = table.index_size - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         symbol_index_slot &slot = table.index_slots[i];
-        if (slot.node == nullptr || (slot.hash == hash && compare_text(key, node_text(slot.node)) == 0))
+        if (slot.node == nullptr || (slot.hash == hash && same_text(key, slot.node)))
             return &slot;
     }
 }
@@ -218,13 +229,13 @@ int compare_text(std::string_view key, const char *text, size_t &common)
     return text[at] == '\0' ? 0 : -1;
 }
 
-tree_search tree_lookup_or_insert(symbol_node *&root, symbol_node *&first, symbol_node *&last,
-                                  text_compare compare, std::string_view key, size_t node_count)
+tree_search tree_lookup_or_insert(symbol_node *&root, symbol_node *&first, symbol_node *&last, text_compare compare,
+    std::string_view key, size_t node_count)
 {
     if (root == nullptr) {
         symbol_node *node = new_node(key.size());
         root = first = last = node;
-        return {node, 0, true, false};
+        return { node, 0, true, false };
     }
 
     // New extremes are attached without a descent, so texts arriving in sorted order cost two
@@ -233,13 +244,13 @@ tree_search tree_lookup_or_insert(symbol_node *&root, symbol_node *&first, symbo
     if (compare(key, node_text(first), below_common) < 0) {
         symbol_node *node = new_node(key.size());
         link_left_of(first, node, first);
-        return {node, 0, true, false};
+        return { node, 0, true, false };
     }
     size_t above_common = 0;
     if (compare(key, node_text(last), above_common) > 0) {
         symbol_node *node = new_node(key.size());
         link_right_of(last, node, last);
-        return {node, 0, true, false};
+        return { node, 0, true, false };
     }
 
     // Every node of the subtree being searched lies between the nearest nodes passed on the left and on
@@ -259,7 +270,7 @@ tree_search tree_lookup_or_insert(symbol_node *&root, symbol_node *&first, symbo
         if (side == 0) {
             if (at->mark == symbol_mark_new)
                 at->mark = symbol_mark_found;
-            return {at, depth, false, false};
+            return { at, depth, false, false };
         }
         if (side < 0)
             above_common = common;
@@ -276,16 +287,16 @@ tree_search tree_lookup_or_insert(symbol_node *&root, symbol_node *&first, symbo
     else
         link_right_of(parent, node, last);
     if (depth <= symbol_rebuild_depth)
-        return {node, depth, true, false};
+        return { node, depth, true, false };
     size_t rebuilt_nodes = node_count + 1;
     if (whole_tree_too_deep(depth, node_count + 1))
         tree_rebuild(root, first);
     else if (!too_deep(depth, node_count + 1)
-             || (rebuilt_nodes = rebuild_unbalanced_subtree(root, compare, key, node, depth)) == 0)
-        return {node, depth, true, false};
+        || (rebuilt_nodes = rebuild_unbalanced_subtree(root, compare, key, node, depth)) == 0)
+        return { node, depth, true, false };
     // The rebuild numbered the new node like every other; it is still unwritten and not found again.
     node->mark = symbol_mark_new;
-    return {node, depth, true, true, rebuilt_nodes};
+    return { node, depth, true, true, rebuilt_nodes };
 }
 
 void tree_rebuild(symbol_node *&root, symbol_node *first)
@@ -343,7 +354,7 @@ void release_symbol_table(symbol_table &table)
         node = next;
     }
     std::free(table.index_slots);
-    table = symbol_table{};
+    table = symbol_table {};
 }
 
 const symbol_table &interned_table() { return process_table; }

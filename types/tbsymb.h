@@ -8,12 +8,16 @@
 /// A node of the table; symbols point to one. The node and its text are one allocation: the text,
 /// NUL-terminated, is stored directly behind these fields (see `node_text`).
 struct symbol_node {
-    symbol_node *prev;  ///< the node with the next smaller text; null for the first node
-    symbol_node *next;  ///< the node with the next larger text; null for the last node
-    symbol_node *left;  ///< left child in the search tree
+    symbol_node *prev; ///< the node with the next smaller text; null for the first node
+    symbol_node *next; ///< the node with the next larger text; null for the last node
+    symbol_node *left; ///< left child in the search tree
     symbol_node *right; ///< right child in the search tree
-    int32_t mark;       ///< symbol_mark_new, symbol_mark_found, or the ordinal written by a rebuild
+    int32_t mark; ///< symbol_mark_new, symbol_mark_found, or the ordinal written by a rebuild
+    uint32_t length; ///< length of the text, or symbol_length_unknown when it does not fit
 };
+
+/// The length field of a node whose text is 2^32 - 1 bytes or longer: its length is counted instead.
+constexpr uint32_t symbol_length_unknown = UINT32_MAX;
 
 /// Equal texts give equal symbols; a null symbol means no text and reads as the empty text.
 using symbol = const symbol_node *;
@@ -27,6 +31,11 @@ using symbol = const symbol_node *;
 /// The symbol's NUL-terminated text; a static empty text for a null symbol. Valid until process exit;
 /// it must not be changed.
 [[nodiscard]] const char *symbol_text(symbol s);
+
+/// The symbol's text as a view (the empty text for a null symbol), the same bytes as `symbol_text`
+/// without its NUL. Its length is kept in the node, so report lines that append symbol texts need not
+/// count them.
+[[nodiscard]] inline std::string_view symbol_view(symbol s);
 
 // ---------------------------------------------------------------------------------------------------
 // The table's machinery, open for the unit tests and the benchmark. The program itself uses only
@@ -59,23 +68,24 @@ inline int compare_text(std::string_view key, const char *text)
 /// Outcome of one lookup-or-insert in the tree.
 struct tree_search {
     symbol_node *node; ///< the node of the key, found or created
-    size_t depth;      ///< unequal comparisons of the descent (0 when the key was a new extreme)
-    bool created;      ///< the node is new; its text is not written yet (its mark is symbol_mark_new)
-    bool rebuilt;      ///< the insertion landed deeper than symbol_rebuild_depth and rebuilt the tree or a subtree
+    size_t depth; ///< unequal comparisons of the descent (0 when the key was a new extreme)
+    bool created; ///< the node is new; its text is not written yet (its mark is symbol_mark_new)
+    bool rebuilt; ///< the insertion landed deeper than symbol_rebuild_depth and rebuilt the tree or a subtree
     size_t rebuilt_nodes = 0; ///< nodes of the rebuilt tree or subtree
 };
 
 /// Looks `key` up in the tree (root, first, last) of `node_count` nodes ordered by `compare`, creating
 /// and linking a node for it when it is missing. A created node has room for the key and its NUL, all
-/// links null and the mark symbol_mark_new; the caller copies the text into it. A found node marked
-/// symbol_mark_new becomes symbol_mark_found; lookups never restructure the tree.
+/// links null, the mark symbol_mark_new and the key's length as its length; the caller copies the text
+/// into it. A found node marked symbol_mark_new becomes symbol_mark_found; lookups never restructure
+/// the tree.
 /// An insertion deeper than symbol_rebuild_depth rebuilds the whole tree when it lies more than three
 /// times as deep as in a balanced tree of the table's size (a chain left by sorted insertions); when it
 /// lies more than twice as deep, only the lowest subtree on its path that is more than twice as deep as
 /// a balanced one of its size (its nodes then carry ordinals within that subtree); otherwise nothing.
 /// Insertions thus stay logarithmic on average whatever the order of the texts.
-tree_search tree_lookup_or_insert(symbol_node *&root, symbol_node *&first, symbol_node *&last,
-                                  text_compare compare, std::string_view key, size_t node_count);
+tree_search tree_lookup_or_insert(symbol_node *&root, symbol_node *&first, symbol_node *&last, text_compare compare,
+    std::string_view key, size_t node_count);
 
 /// Numbers the nodes 0, 1, ... in list order into their marks and rotates the tree so that every
 /// subtree of three or more nodes is rooted at its median.
@@ -110,3 +120,12 @@ void release_symbol_table(symbol_table &table);
 
 /// The process-wide table behind `intern`, read-only.
 const symbol_table &interned_table();
+
+inline std::string_view symbol_view(symbol s)
+{
+    if (s == nullptr)
+        return {};
+    if (s->length == symbol_length_unknown)
+        return std::string_view(node_text(s));
+    return std::string_view(node_text(s), s->length);
+}

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Shape tests run on private tables: the process-wide one is shared by every test and never emptied.
-class InternTable : public testing::Test {
+class InternTable : public testing::Test
+{
 protected:
     ~InternTable() override { release_symbol_table(table); }
 
@@ -128,6 +130,29 @@ TEST_F(InternTable, TextIsCutAtItsFirstNul)
     EXPECT_EQ(intern(std::string_view("\0x", 2)), intern(""));
 }
 
+// Lookups of existing texts compare by the kept length first: prefixes of one another, texts of one
+// length and texts with high bytes must each keep their own symbol, and the view must be the text.
+TEST_F(InternTable, ViewsGiveTheTextWithItsKeptLength)
+{
+    const std::string long_text(70000, 'L');
+    const std::vector<std::string> texts
+        = { "", "a", "ab", "abc", "abd", "ab ", "\xFF\x80", "\xFF", std::string("x\0y", 3), long_text };
+    std::vector<symbol> symbols;
+    for (const std::string &text : texts)
+        symbols.push_back(table_intern(table, text));
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE("text " + std::to_string(i));
+        const std::string expected = texts[i].substr(0, texts[i].find('\0'));
+        EXPECT_EQ(symbol_view(symbols[i]), expected);
+        EXPECT_EQ(symbol_view(symbols[i]).data(), symbol_text(symbols[i]));
+        EXPECT_EQ(table_intern(table, expected), symbols[i]);
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_NE(symbols[j], symbols[i]) << "same symbol as text " << j;
+    }
+    EXPECT_EQ(symbol_view(nullptr), std::string_view());
+    EXPECT_EQ(table.node_count, texts.size());
+}
+
 TEST_F(InternTable, ProcessTableKeepsItsInvariants)
 {
     for (const std::string &text : numbered_texts(300))
@@ -144,9 +169,18 @@ TEST_F(InternTable, ComparisonIsUnsignedBytewiseWithPrefixFirst)
         const char *text;
         int sign;
     } cases[] = {
-        {"abc", "abc", 0},  {"abc", "abd", -1},    {"abd", "abc", 1},      {"ab", "abc", -1},
-        {"abc", "ab", 1},   {"", "", 0},           {"", "a", -1},          {"a", "", 1},
-        {"\xE9", "z", 1},   {"~~~", "\xE9t\xE9", -1}, {"\x01", "\x7F", -1}, {"\xFF", "\xFE\xFF", 1},
+        { "abc", "abc", 0 },
+        { "abc", "abd", -1 },
+        { "abd", "abc", 1 },
+        { "ab", "abc", -1 },
+        { "abc", "ab", 1 },
+        { "", "", 0 },
+        { "", "a", -1 },
+        { "a", "", 1 },
+        { "\xE9", "z", 1 },
+        { "~~~", "\xE9t\xE9", -1 },
+        { "\x01", "\x7F", -1 },
+        { "\xFF", "\xFE\xFF", 1 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string("key \"") + c.key + "\" text \"" + c.text + '"');
@@ -182,7 +216,8 @@ TEST_F(InternTable, MarksFollowCreationAndSecondLookup)
     EXPECT_EQ(other->mark, symbol_mark_found);
 }
 
-class InternTableAscending : public InternTable {
+class InternTableAscending : public InternTable
+{
 protected:
     void SetUp() override
     {
@@ -258,7 +293,10 @@ TEST_F(InternTable, OnlyInsertionsDeeperThanThirtyRebuild)
         size_t depth;
         bool rebuilds;
     } cases[] = {
-        {"t0019x", 21, false}, {"t0028x", 30, false}, {"t0029x", 31, true}, {"t0499x", 501, true},
+        { "t0019x", 21, false },
+        { "t0028x", 30, false },
+        { "t0029x", 31, true },
+        { "t0499x", 501, true },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);

@@ -33,7 +33,7 @@ void write_service_totals(report_node *service)
         x_disp("RS CORRECT");
     for (const failed_record *failed = part.failed_tests.first; failed != nullptr; failed = failed->next)
         for (std::int32_t i = 0; i < failed->count; ++i)
-            x_disp("LI %s", { symbol_text(failed->exec_name) });
+            x_disp("LI %s", { symbol_view(failed->exec_name) });
 }
 
 void write_header_block(report_node *header)
@@ -145,7 +145,7 @@ void write_test_block(report_node *test)
             report_image_dispatch(element);
     if (const report_node *check = part.coverage_check) {
         const bool covered = check->varline.incorrect != 1;
-        write_item_record(ITEM_NAME, symbol_text(check->name));
+        write_item_record(ITEM_NAME, symbol_view(check->name));
         write_item_record(ITEM_INITIAL, "not covered");
         write_item_record(ITEM_EXPECTED, "covered");
         write_item_record(ITEM_FIRST, covered ? "covered" : "not covered");
@@ -163,7 +163,7 @@ void write_test_block(report_node *test)
 void write_not_edited_block(report_node *varline)
 {
     write_position_record(2, varline->varline.ptu_position);
-    write_item_record(ITEM_NAME, symbol_text(varline->name));
+    write_item_record(ITEM_NAME, symbol_view(varline->name));
     begin_item_record(ITEM_INITIAL);
     display_tdc_initial(varline, nullptr);
     f_flush();
@@ -286,4 +286,4 @@ void report_image_STUB(std::int32_t stub_index, std::int32_t row)
     }
 }
 
-void report_image_COMMENT(report_node *comment) { write_comment_record(symbol_text(comment->name)); }
+void report_image_COMMENT(report_node *comment) { write_comment_record(symbol_view(comment->name)); }

@@ -16,7 +16,7 @@ namespace
 void append_value(symbol text, const ddt_node *type)
 {
     const type_flags flags = type_class(type);
-    display_value(symbol_text(text), type, flags.enumeration, flags.character);
+    display_value(symbol_view(text), type, flags.enumeration, flags.character);
 }
 
 /// Starts a line with "MP " inside a stub call, "NV " elsewhere, followed by the display name.
@@ -83,9 +83,9 @@ void write_expected_exception_states(const rio_node *exception)
 void report_image_RIO_COMMENT(rio_node *item)
 {
     if (item->nature == N_RIO_REQUIREMENT)
-        write_requirement_record(symbol_text(item->text));
+        write_requirement_record(symbol_view(item->text));
     else
-        write_comment_record(symbol_text(item->text));
+        write_comment_record(symbol_view(item->text));
 }
 
 void report_image_RIO_TERMINAL(report_node *context, rio_node *terminal)

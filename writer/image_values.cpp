@@ -203,7 +203,7 @@ void display_tdc_value(const report_node *varline, const rio_node *value, tdc_te
         text_symbol = varline->varline.max_text;
         break;
     }
-    const std::string_view text = symbol_text(text_symbol);
+    const std::string_view text = symbol_view(text_symbol);
 
     if (const report_node *repeat = varline->varline.repeat) {
         const std::int32_t loop = which == TDC_INITIAL ? repeat->repeat.init_loop : repeat->repeat.ev_loop;
@@ -235,7 +235,7 @@ void display_tdc_value(const report_node *varline, const rio_node *value, tdc_te
     display_value(text, type, flags.enumeration, flags.character);
 }
 
-bool is_no_marker(symbol text) { return text != nullptr && std::strcmp(symbol_text(text), "0_NO") == 0; }
+bool is_no_marker(symbol text) { return text != nullptr && symbol_view(text) == "0_NO"; }
 
 void display_tdc_initial(const report_node *varline, const rio_node *value)
 {
@@ -292,13 +292,15 @@ void image_display_name(const report_node *varline, const rio_node *value)
     if (value == nullptr)
         return;
     // The path from the root of the value tree down to `value`; the bound stops a parent chain that
-    // loops.
-    std::vector<const rio_node *> path;
+    // loops. One name is written per checked value, so the path's storage is kept from call to call
+    // (the images are not reentrant: nothing below calls back into them).
+    static std::vector<const rio_node *> path;
+    path.clear();
     for (const rio_node *node = value; node != nullptr && path.size() < 100000; node = node->parent)
         path.push_back(node);
     const rio_node *root = path.back();
 
-    const std::string_view name = symbol_text(varline != nullptr ? varline->name : nullptr);
+    const std::string_view name = symbol_view(varline != nullptr ? varline->name : nullptr);
     if (root->nature == N_RIO_ARRAY_DESC && array_type_of(root->type) != nullptr && root->writer_mark != 0)
         strip_range_suffix(name);
     else
@@ -314,7 +316,7 @@ void image_display_name(const report_node *varline, const rio_node *value)
             case N__FIELD:
                 if (node->parent != nullptr)
                     f_append(".");
-                f_append(symbol_text(type->name));
+                f_append(symbol_view(type->name));
                 break;
             case N__FREED:
             case N__INT_VALUE:

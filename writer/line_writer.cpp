@@ -6,8 +6,10 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
-namespace {
+namespace
+{
 
 // A line built from pieces shorter than this minus one never exceeds 8,190 characters; the room is
 // reserved once so that assembling a record allocates nothing. A single larger piece grows the line.
@@ -31,6 +33,14 @@ void guard_flush_function(std::string_view) { msg_fatal("ERRINTFCT", "flush_func
 
 void line_init() { line.clear(); }
 
+// The split, kept out of line so that the common append stays a copy.
+[[gnu::noinline]] void split_and_append(std::string_view text)
+{
+    f_flush();
+    f_init();
+    line.append(text);
+}
+
 void line_append(std::string_view text)
 {
     // An empty text needs no room: splitting for it would only write the line early and, at the end of
@@ -38,8 +48,8 @@ void line_append(std::string_view text)
     if (text.empty())
         return;
     if (!line.empty() && line.size() + text.size() >= split_length) {
-        f_flush();
-        f_init();
+        split_and_append(text);
+        return;
     }
     line.append(text);
 }
@@ -105,16 +115,25 @@ bool report_two_executions() { return two_executions_in_use; }
 
 void write_line(std::string_view text)
 {
+    // With the report's own hooks the text is the whole line: on the empty line it cannot split.
+    if (f_init == line_init && f_append == line_append && f_flush == line_flush) {
+        line.clear();
+        flush_function(text);
+        return;
+    }
     f_init();
     f_append(text);
     f_flush();
 }
 
-void x_disp(const char *format, std::initializer_list<x_arg> args)
+namespace
+{
+
+// The record appended piece by piece through the hooks; pieces decide where a long record is split.
+void append_record_pieces(std::string_view walk, std::initializer_list<x_arg> args)
 {
     f_init();
     const x_arg *next = args.begin();
-    const std::string_view walk(format != nullptr ? format : "");
     size_t chunk_begin = 0;
     size_t at = 0;
     while (at < walk.size()) {
@@ -154,7 +173,7 @@ void x_disp(const char *format, std::initializer_list<x_arg> args)
             f_append(next_argument(args, next, x_arg::TEXT).text);
             break;
         case 'z':
-            f_append(symbol_text(next_argument(args, next, x_arg::SYMBOL).sym));
+            f_append(symbol_view(next_argument(args, next, x_arg::SYMBOL).sym));
             break;
         default:
             bad_format();
@@ -162,4 +181,115 @@ void x_disp(const char *format, std::initializer_list<x_arg> args)
     }
     f_append(walk.substr(chunk_begin, at - chunk_begin));
     f_flush();
+}
+
+// A record formatted whole, below the split length; kept between calls so that formatting allocates
+// nothing.
+struct whole_record {
+    char bytes[split_length];
+    size_t size = 0;
+
+    // Appends `piece` unless the record would reach the split length with it. Pieces are mostly a few
+    // bytes (a tag, a number, a value), for which a byte loop is cheaper than a library call.
+    [[nodiscard]] bool append(std::string_view piece)
+    {
+        if (size + piece.size() >= split_length)
+            return false;
+        if (piece.size() > 16)
+            std::memcpy(bytes + size, piece.data(), piece.size());
+        else
+            for (size_t i = 0; i < piece.size(); ++i)
+                bytes[size + i] = piece[i];
+        size += piece.size();
+        return true;
+    }
+};
+
+whole_record record;
+
+// The argument of a directive, or null when it is missing or of another kind.
+const x_arg *take_argument(std::initializer_list<x_arg> args, const x_arg *&next, x_arg::kind_t kind)
+{
+    if (next == args.end() || next->kind != kind)
+        return nullptr;
+    return next++;
+}
+
+// Formats the whole record into `out` with the rules of x_disp. False as soon as the record would
+// reach the split length or when the format is faulty: the caller then writes it piece by piece,
+// which splits it or reports the fault.
+[[nodiscard]] bool format_whole_record(whole_record &out, std::string_view walk, std::initializer_list<x_arg> args)
+{
+    out.size = 0;
+    const x_arg *next = args.begin();
+    size_t at = 0;
+    while (at < walk.size()) {
+        // Literal runs of record formats are a few characters: they are copied as they are scanned,
+        // with one check of the room for what is left of the format.
+        if (out.size + (walk.size() - at) >= split_length)
+            return false;
+        size_t percent = at;
+        while (percent < walk.size() && walk[percent] != '%')
+            out.bytes[out.size++] = walk[percent++];
+        if (percent == walk.size())
+            return true;
+        if (percent + 1 == walk.size())
+            return false;
+        at = percent + 2;
+        const x_arg *argument = nullptr;
+        switch (walk[percent + 1]) {
+        case '%':
+            if (!out.append("%"))
+                return false;
+            continue;
+        case 'd': {
+            if ((argument = take_argument(args, next, x_arg::INT)) == nullptr)
+                return false;
+            char number[32];
+            const auto written = std::to_chars(number, number + sizeof number, argument->int_value);
+            if (!out.append(std::string_view(number, static_cast<size_t>(written.ptr - number))))
+                return false;
+            continue;
+        }
+        case 'f': {
+            if ((argument = take_argument(args, next, x_arg::REAL)) == nullptr)
+                return false;
+            char number[1024];
+            std::snprintf(number, sizeof number, "%lf", argument->real_value);
+            if (!out.append(number))
+                return false;
+            continue;
+        }
+        case 's':
+            if ((argument = take_argument(args, next, x_arg::TEXT)) == nullptr || !out.append(argument->text))
+                return false;
+            continue;
+        case 'z':
+            if ((argument = take_argument(args, next, x_arg::SYMBOL)) == nullptr
+                || !out.append(symbol_view(argument->sym)))
+                return false;
+            continue;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void x_disp(const char *format, std::initializer_list<x_arg> args)
+{
+    const std::string_view walk(format != nullptr ? format : "");
+    // With the report's own hooks, a record that stays below the split is formatted whole and written
+    // as the finished line: its pieces could not have split it, so the line is the one that assembling
+    // it piece by piece gives. Every other record, and every fault of the format, takes the piecewise
+    // path.
+    if (f_init == line_init && f_append == line_append && f_flush == line_flush
+        && format_whole_record(record, walk, args)) {
+        line.clear();
+        flush_function(std::string_view(record.bytes, record.size));
+        return;
+    }
+    append_record_pieces(walk, args);
 }

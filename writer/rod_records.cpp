@@ -61,8 +61,12 @@ const char *item_tag(item_record tag)
 void begin_item_record(item_record tag)
 {
     f_init();
-    f_append(item_tag(tag));
-    f_append(" ");
+    // The tag and its blank as one piece: on the empty line they cannot split, and one call is cheaper.
+    char start[4] = {};
+    const std::string_view name = item_tag(tag);
+    name.copy(start, 2);
+    start[2] = ' ';
+    f_append(std::string_view(start, 3));
 }
 
 void write_item_record(item_record tag, std::string_view text) { x_disp("%s %s", { item_tag(tag), text }); }
@@ -83,4 +87,4 @@ void write_exception_name_record(bool expected, symbol name)
     x_disp(expected ? "%s <Expected exception %z>" : "%s <Unexpected %z>", { item_tag(ITEM_NAME), name });
 }
 
-void write_verdict_record(bool correct) { x_disp(correct ? "RV CORRECT" : "RV INCORRECT"); }
+void write_verdict_record(bool correct) { write_line(correct ? "RV CORRECT" : "RV INCORRECT"); }
