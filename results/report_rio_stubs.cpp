@@ -198,32 +198,8 @@ void save_rio_param_line_into_tdc(std::string_view line, int parameter, bool ini
         msg_warning("STXERRRIO", line);
         return;
     }
-    block.flags |= VALUED;
-    block.value_text = intern(parts.value);
-    switch (parts.letter) {
-    case 'F':
-        block.flags &= std::uint8_t(~CORRECT);
+    if (store_verdict(line, node, execution, parts, parsed) == stored_verdict::failed)
         count_failed_parameter(varline);
-        break;
-    case 'T':
-        block.flags |= CORRECT;
-        if (second_execution_overturns(node, execution)) {
-            block.flags &= std::uint8_t(~CORRECT);
-            count_failed_parameter(varline);
-        }
-        break;
-    default:
-        msg_warning("STXERRRIO", line);
-        return;
-    }
-    if (parsed == verdict_parse::bounds_broken) {
-        msg_warning("STXERRRIO", line);
-        return;
-    }
-    if (parts.has_bounds) {
-        block.min_bound = intern(parts.min_bound);
-        block.max_bound = intern(parts.max_bound);
-    }
 }
 
 void save_rio_array_param_line_into_tdc(std::string_view line, int parameter, int execution)

@@ -185,6 +185,40 @@ void count_failed_check(report_node *test, report_node *varline)
     ++test->test.incorrect_checks;
 }
 
+stored_verdict store_verdict(std::string_view line, rio_node *terminal, int execution, const verdict_text &parts,
+                             verdict_parse parsed)
+{
+    exec_block &block = terminal->exec[execution - 1];
+    block.flags |= VALUED;
+    block.value_text = intern(parts.value);
+    stored_verdict verdict = stored_verdict::passed;
+    switch (parts.letter) {
+    case 'F':
+        block.flags &= std::uint8_t(~CORRECT);
+        verdict = stored_verdict::failed;
+        break;
+    case 'T':
+        block.flags |= CORRECT;
+        if (second_execution_overturns(terminal, execution)) {
+            block.flags &= std::uint8_t(~CORRECT);
+            verdict = stored_verdict::failed;
+        }
+        break;
+    default:
+        msg_warning("STXERRRIO", line);
+        return stored_verdict::refused;
+    }
+    if (parsed == verdict_parse::bounds_broken) {
+        msg_warning("STXERRRIO", line);
+        return verdict;
+    }
+    if (parts.has_bounds) {
+        block.min_bound = intern(parts.min_bound);
+        block.max_bound = intern(parts.max_bound);
+    }
+    return verdict;
+}
+
 void save_rio_var_line_into_tdc(std::string_view line, bool initialisation, report_node *test, int execution)
 {
     const size_t blank = line.find(' ');
@@ -227,34 +261,10 @@ void save_rio_var_line_into_tdc(std::string_view line, bool initialisation, repo
         msg_warning("STXERRRIO", line);
         return;
     }
-    block.flags |= VALUED;
-    block.value_text = intern(parts.value);
     varline->varline.unreached = 0;
-    switch (parts.letter) {
-    case 'F':
-        block.flags &= std::uint8_t(~CORRECT);
+    if (store_verdict(line, node, execution, parts, parsed) == stored_verdict::failed) {
         fail_test(test);
         count_failed_check(test, varline);
-        break;
-    case 'T':
-        block.flags |= CORRECT;
-        if (second_execution_overturns(node, execution)) {
-            block.flags &= std::uint8_t(~CORRECT);
-            fail_test(test);
-            count_failed_check(test, varline);
-        }
-        break;
-    default:
-        msg_warning("STXERRRIO", line);
-        return;
-    }
-    if (parsed == verdict_parse::bounds_broken) {
-        msg_warning("STXERRRIO", line);
-        return;
-    }
-    if (parts.has_bounds) {
-        block.min_bound = intern(parts.min_bound);
-        block.max_bound = intern(parts.max_bound);
     }
 }
 

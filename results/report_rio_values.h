@@ -45,6 +45,17 @@ enum class verdict_parse {
 /// Splits `text` into its parts; `parts` is filled as far as the text goes and views `text`.
 [[nodiscard]] verdict_parse parse_verdict_text(std::string_view text, verdict_text &parts);
 
+/// What storing a verdict line's text into a terminal came to.
+enum class stored_verdict { passed, failed, refused };
+
+/// Stores a value line's text `parts` (as `parse_verdict_text` gave it, `parsed`) into `terminal`'s
+/// block of `execution`: the value, VALUED, CORRECT by the letter (a "T" the strict second-execution
+/// comparison overturns is a failure), and the bounds. `failed` for a failed check, which the caller
+/// counts; `refused` for a letter other than "T" or "F" (warning STXERRRIO with `line`, bounds not
+/// stored). Broken bounds are the warning STXERRRIO with `line` after the verdict, and are not stored.
+[[nodiscard]] stored_verdict store_verdict(std::string_view line, rio_node *terminal, int execution,
+                                           const verdict_text &parts, verdict_parse parsed);
+
 /// Checks the status word and verdict of an array line "Ap STATUS ... RA=v": 1 for "OK" with "T" (the
 /// array is to be stored as correct), 0 for "BAD" with "F" (accepted, nothing to store: its incorrect
 /// elements follow as value lines), and -1 after the warning STXERRRIO with the line for anything else
