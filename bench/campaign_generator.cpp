@@ -18,7 +18,8 @@
 #include <string_view>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct campaign_size {
     std::uint64_t tests = 10;
@@ -38,7 +39,8 @@ const char *const usage_text = "usage: campaign_generator [-tests N] [-services 
 constexpr std::string_view control_key = "KBENCH01";
 
 // A line file written through one large buffer; every line is assembled first and written whole.
-class line_file {
+class line_file
+{
 public:
     line_file() = default;
     line_file(const line_file &) = delete;
@@ -103,7 +105,8 @@ private:
 };
 
 // splitmix64: small, fast and the same on every platform, so a campaign is reproducible.
-class random_source {
+class random_source
+{
 public:
     std::uint64_t next()
     {
@@ -116,10 +119,7 @@ public:
     /// A number in 0 .. bound - 1 (bound > 0).
     std::uint64_t below(std::uint64_t bound) { return next() % bound; }
     /// True with the probability `percent` / 100.
-    bool chance(double percent)
-    {
-        return static_cast<double>(next() >> 11) * 0x1.0p-53 * 100.0 < percent;
-    }
+    bool chance(double percent) { return static_cast<double>(next() >> 11) * 0x1.0p-53 * 100.0 < percent; }
 
 private:
     std::uint64_t state_ = 20261218;
@@ -137,23 +137,28 @@ constexpr std::uint64_t reading_type = 4;
 constexpr std::uint64_t slot_type = 5;
 constexpr std::uint64_t table_type = 6;
 
-constexpr std::uint64_t shade_count = 4;     // literals of the enumeration
-constexpr std::uint64_t table_length = 4;    // elements of the array
+constexpr std::uint64_t shade_count = 4; // literals of the enumeration
+constexpr std::uint64_t table_length = 4; // elements of the array
 constexpr std::uint64_t calls_per_block = 2; // calls of the stub in each execution
 constexpr std::uint64_t range_top = 999999999;
 
 // The expected values of the first variable, one per iteration of its loop.
 constexpr std::string_view looped_expected = "10 0_SEP 20 0_SEP 30";
-constexpr std::uint64_t looped_values[] = {10, 20, 30};
+constexpr std::uint64_t looped_values[] = { 10, 20, 30 };
 
 std::uint64_t type_of(variable_kind kind)
 {
     switch (kind) {
-    case variable_kind::integer: return count_type;
-    case variable_kind::real: return level_type;
-    case variable_kind::enumeration: return shade_type;
-    case variable_kind::record: return reading_type;
-    case variable_kind::array: return table_type;
+    case variable_kind::integer:
+        return count_type;
+    case variable_kind::real:
+        return level_type;
+    case variable_kind::enumeration:
+        return shade_type;
+    case variable_kind::record:
+        return reading_type;
+    case variable_kind::array:
+        return table_type;
     }
     return count_type;
 }
@@ -161,11 +166,16 @@ std::uint64_t type_of(variable_kind kind)
 std::string_view kind_name(variable_kind kind)
 {
     switch (kind) {
-    case variable_kind::integer: return "Count";
-    case variable_kind::real: return "Level";
-    case variable_kind::enumeration: return "Shade";
-    case variable_kind::record: return "Reading";
-    case variable_kind::array: return "Table";
+    case variable_kind::integer:
+        return "Count";
+    case variable_kind::real:
+        return "Level";
+    case variable_kind::enumeration:
+        return "Shade";
+    case variable_kind::record:
+        return "Reading";
+    case variable_kind::array:
+        return "Table";
     }
     return "Count";
 }
@@ -174,7 +184,7 @@ std::string_view kind_name(variable_kind kind)
 struct test_layout {
     std::uint64_t test_line = 0;
     std::uint64_t first_variable_line = 0; // the variables follow, one line each, but for the comment
-    std::uint64_t next_service_line = 0;   // the "O" line of the next service when this test ends one
+    std::uint64_t next_service_line = 0; // the "O" line of the next service when this test ends one
 };
 
 // The line number of variable `variable` of a test: one comment line follows the first variable.
@@ -234,8 +244,8 @@ bool write_mdt(line_file &out)
 }
 
 // Writes the TDC and returns where each test's lines are.
-std::vector<test_layout> write_tdc(line_file &out, const campaign_size &size, std::string_view base,
-                                   std::string_view command)
+std::vector<test_layout> write_tdc(
+    line_file &out, const campaign_size &size, std::string_view base, std::string_view command)
 {
     std::vector<test_layout> layouts(size.tests);
     std::uint64_t line = 0;
@@ -247,9 +257,8 @@ std::vector<test_layout> write_tdc(line_file &out, const campaign_size &size, st
     out.end_line();
     out << "H0 2026-12-18 10:00:00";
     out.end_line();
-    const std::string_view header[] = {"E0 Generated campaign", "E1 builder", "E2 1.0", "E3 unit",
-                                       "E4 campaign.adb", "E5 1.0", "E6 campaign_test", "E7 native",
-                                       "E8 8.0.1", "E9 ADA 95", "E10 1.0"};
+    const std::string_view header[] = { "E0 Generated campaign", "E1 builder", "E2 1.0", "E3 unit", "E4 campaign.adb",
+        "E5 1.0", "E6 campaign_test", "E7 native", "E8 8.0.1", "E9 ADA 95", "E10 1.0" };
     for (const std::string_view text : header) {
         out << text;
         out.end_line();
@@ -291,8 +300,8 @@ std::vector<test_layout> write_tdc(line_file &out, const campaign_size &size, st
         layout.first_variable_line = line + 1;
         for (std::uint64_t variable = 0; variable < size.variables; ++variable) {
             const variable_kind kind = kind_of(variable);
-            out << 'V' << ++line << " 0 0 " << type_of(kind) << " 0_LINE 1 " << position++ << " 0_NAME T"
-                << test + 1 << '.' << kind_name(kind) << '_' << variable + 1 << " 0_INIT ";
+            out << 'V' << ++line << " 0 0 " << type_of(kind) << " 0_LINE 1 " << position++ << " 0_NAME T" << test + 1
+                << '.' << kind_name(kind) << '_' << variable + 1 << " 0_INIT ";
             switch (kind) {
             case variable_kind::integer:
                 if (variable == 0)
@@ -300,10 +309,18 @@ std::vector<test_layout> write_tdc(line_file &out, const campaign_size &size, st
                 else
                     out << "0 0_MIN 0 0_MAX " << range_top;
                 break;
-            case variable_kind::real: out << "0.0 0_MIN 0.0 0_MAX 1.0E9"; break;
-            case variable_kind::enumeration: out << "0 0_EV 1"; break;
-            case variable_kind::record: out << "(0, 0.0, 0) 0_EV (1, 2.5, 2)"; break;
-            case variable_kind::array: out << "(others => 0) 0_EV (1, 2, 3, 4)"; break;
+            case variable_kind::real:
+                out << "0.0 0_MIN 0.0 0_MAX 1.0E9";
+                break;
+            case variable_kind::enumeration:
+                out << "0 0_EV 1";
+                break;
+            case variable_kind::record:
+                out << "(0, 0.0, 0) 0_EV (1, 2.5, 2)";
+                break;
+            case variable_kind::array:
+                out << "(others => 0) 0_EV (1, 2, 3, 4)";
+                break;
             }
             out.end_line();
             if (variable == 0) {
@@ -316,13 +333,18 @@ std::vector<test_layout> write_tdc(line_file &out, const campaign_size &size, st
 }
 
 // The values of one campaign: a small pool, or a counter that never repeats.
-class value_source {
+class value_source
+{
 public:
-    value_source(random_source &random, bool distinct) : random_(random), distinct_(distinct) {}
+    value_source(random_source &random, bool distinct)
+        : random_(random)
+        , distinct_(distinct)
+    {
+    }
 
     std::uint64_t integer()
     {
-        static constexpr std::uint64_t pool[] = {1, 7, 12, 42, 100, 256, 999, 4096};
+        static constexpr std::uint64_t pool[] = { 1, 7, 12, 42, 100, 256, 999, 4096 };
         if (distinct_)
             return ++counter_;
         return pool[random_.below(std::size(pool))];
@@ -335,9 +357,14 @@ private:
 };
 
 // The two results files written side by side: what both get, and what only one of them gets.
-class results_pair {
+class results_pair
+{
 public:
-    results_pair(line_file &rio, line_file &ri2) : rio_(rio), ri2_(ri2) {}
+    results_pair(line_file &rio, line_file &ri2)
+        : rio_(rio)
+        , ri2_(ri2)
+    {
+    }
 
     results_pair &operator<<(std::string_view text)
     {
@@ -370,10 +397,13 @@ private:
     line_file &ri2_;
 };
 
-class results_writer {
+class results_writer
+{
 public:
     results_writer(results_pair &out, const campaign_size &size)
-        : out_(out), size_(size), values_(random_, size.distinct_values)
+        : out_(out)
+        , size_(size)
+        , values_(random_, size.distinct_values)
     {
     }
 
@@ -433,8 +463,12 @@ private:
                 integer_line(line, "", values_.integer(), fails, fails ? "" : " MI=0 MA=999999999");
             }
             break;
-        case variable_kind::real: float_line(line, "", " MI=0.0 MA=1.0E9"); break;
-        case variable_kind::enumeration: shade_line(line, ""); break;
+        case variable_kind::real:
+            float_line(line, "", " MI=0.0 MA=1.0E9");
+            break;
+        case variable_kind::enumeration:
+            shade_line(line, "");
+            break;
         case variable_kind::record:
             integer_line(line, "|1", values_.integer(), failing(), "");
             float_line(line, "|2", "");
@@ -455,8 +489,8 @@ private:
 
     // A failing integer is written negative, outside every expected range of the campaign. A passing one
     // differs in the RIO2, with the failing share, so that a strict comparison finds a difference.
-    void integer_line(std::uint64_t line, std::string_view path, std::uint64_t value, bool fails,
-                      std::string_view bounds)
+    void integer_line(
+        std::uint64_t line, std::string_view path, std::uint64_t value, bool fails, std::string_view bounds)
     {
         const bool differs = !fails && failing();
         out_ << 'V' << line << path << ' ';
@@ -591,7 +625,7 @@ int main(int argc, char **argv)
     const std::string base = slash == std::string::npos ? size.root : size.root.substr(slash + 1);
 
     line_file tdc, ddt, mdt, rio, ri2;
-    for (auto [file, suffix] : {std::pair{&tdc, ".tdc"}, {&ddt, ".ddt"}, {&mdt, ".mdt"}, {&rio, ".rio"}}) {
+    for (auto [file, suffix] : { std::pair { &tdc, ".tdc" }, { &ddt, ".ddt" }, { &mdt, ".mdt" }, { &rio, ".rio" } }) {
         if (!file->open(size.root + suffix)) {
             std::fprintf(stderr, "campaign_generator: cannot write %s%s\n", size.root.c_str(), suffix);
             return 1;

@@ -23,7 +23,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // One service of `count` tests; test i is numbered as its "T" line and has an element, a checked
 // variable and a "D" line asking for the name its group lists (every other test asks for a name the
@@ -161,8 +162,8 @@ void BM_ReadCoverageLines(benchmark::State &state)
         benchmark::DoNotOptimize(bytes);
     }
     state.SetComplexityN(state.range(0));
-    state.SetBytesProcessed(std::int64_t(state.iterations())
-                            * std::int64_t(std::filesystem::file_size(c.coverage_path)));
+    state.SetBytesProcessed(
+        std::int64_t(state.iterations()) * std::int64_t(std::filesystem::file_size(c.coverage_path)));
 }
 
 // The coverage file alone: read, split into groups and indexed.

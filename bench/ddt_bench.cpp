@@ -10,15 +10,16 @@
 #include <map>
 #include <string>
 
-namespace {
+namespace
+{
 
 // A DDT file of `count` type declarations of mixed kinds: enumerations of 20 literals, records of 15
 // components, arrays, integer ranges, floating types with a tail, and records with variant parts.
 // Type and literal names start with `prefix`, so that files of different prefixes share no names.
 std::string declarations(const std::string &prefix, int count)
 {
-    std::string text = "0_BEGIN 0_ENCRYPTION_KEY BENCH 0_MAX_TYPE_NUMBER " + std::to_string(count) +
-                       " 0_MAX_VARIANT_NUMBER " + std::to_string(2 * count) + "\n";
+    std::string text = "0_BEGIN 0_ENCRYPTION_KEY BENCH 0_MAX_TYPE_NUMBER " + std::to_string(count)
+        + " 0_MAX_VARIANT_NUMBER " + std::to_string(2 * count) + "\n";
     for (int i = 1; i <= count; ++i) {
         const std::string n = std::to_string(i);
         text += "0_TYPE " + n + " " + prefix + "T_" + n;
@@ -51,8 +52,9 @@ std::string declarations(const std::string &prefix, int count)
             text += " 0_TERMINAL 0_FLOAT digits 6 range -1.5E+10 .. 1.5E10";
             break;
         case 5:
-            text += " 0_RECORD 1 Kind 2 A 3 B 0_OPT\n  0_VARIANT -" + std::to_string(2 * i - 1) +
-                    " 1 , 0 , -3 ,\n  0_VARIANT -" + std::to_string(2 * i) + " ( 1 | 2 : 4 , 3 ( 1 : 2 , o : 3 ) , o : 5 )";
+            text += " 0_RECORD 1 Kind 2 A 3 B 0_OPT\n  0_VARIANT -" + std::to_string(2 * i - 1)
+                + " 1 , 0 , -3 ,\n  0_VARIANT -" + std::to_string(2 * i)
+                + " ( 1 | 2 : 4 , 3 ( 1 : 2 , o : 3 ) , o : 5 )";
             break;
         }
         text += " 0_END\n";
@@ -64,8 +66,8 @@ std::string declarations(const std::string &prefix, int count)
 std::string long_token(const std::string &, int length)
 {
     return "0_BEGIN 0_ENCRYPTION_KEY BENCH 0_MAX_TYPE_NUMBER 1 0_MAX_VARIANT_NUMBER 0\n"
-           "0_TYPE 1 S 0_TERMINAL 0_STRING \"" +
-           std::string(size_t(length), 'x') + "\" 0_END\n0_END\n";
+           "0_TYPE 1 S 0_TERMINAL 0_STRING \""
+        + std::string(size_t(length), 'x') + "\" 0_END\n0_END\n";
 }
 
 // The files are written once per process and shared by the repetitions.

@@ -17,7 +17,8 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace
+{
 
 enum text_order { RANDOM = 0, ASCENDING = 1, DESCENDING = 2 };
 
@@ -33,10 +34,10 @@ struct text_list {
 const text_list &texts(size_t count, text_order order)
 {
     static std::map<std::pair<size_t, int>, text_list> made;
-    text_list &result = made[{count, order}];
+    text_list &result = made[{ count, order }];
     if (!result.texts.empty())
         return result;
-    static const char *const prefixes[] = {"", "Var_", "Stub_call_", "0_NAME ", "-"};
+    static const char *const prefixes[] = { "", "Var_", "Stub_call_", "0_NAME ", "-" };
     std::mt19937_64 generator(count);
     std::vector<std::string> strings;
     strings.reserve(count);
@@ -131,7 +132,7 @@ void BM_whole(benchmark::State &state)
 {
     const auto count = size_t(state.range(0));
     for (auto _ : state) {
-        for (const text_order order : {RANDOM, ASCENDING, DESCENDING}) {
+        for (const text_order order : { RANDOM, ASCENDING, DESCENDING }) {
             state.PauseTiming();
             const text_list &list = texts(count, order);
             symbol_table table;
@@ -148,10 +149,10 @@ void BM_whole(benchmark::State &state)
 
 void orders_and_sizes(benchmark::internal::Benchmark *b)
 {
-    for (const int64_t count : {100000, 1000000})
-        for (const int64_t order : {RANDOM, ASCENDING, DESCENDING})
-            b->Args({order, count});
-    b->ArgNames({"order", "texts"});
+    for (const int64_t count : { 100000, 1000000 })
+        for (const int64_t order : { RANDOM, ASCENDING, DESCENDING })
+            b->Args({ order, count });
+    b->ArgNames({ "order", "texts" });
     b->Unit(benchmark::kMillisecond);
 }
 

@@ -26,7 +26,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Type 1 is an integer, type 2 a one-dimensional array of it.
 std::deque<ddt_node> type_nodes;
@@ -36,7 +37,7 @@ void install_types()
     if (!type_nodes.empty())
         return;
     for (int i = 0; i < 2; ++i)
-        type_nodes.push_back(ddt_node{});
+        type_nodes.push_back(ddt_node {});
     ddt_node &integer = type_nodes[0];
     integer.kind = N__INT_TYPE;
     integer.name = intern("Int");
@@ -161,7 +162,7 @@ void read_all_blocks(report_node *test)
 
 long peak_kilobytes()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }

@@ -34,8 +34,8 @@ void make_example_report(const fs::path &dir)
     const fs::path example = fs::path(QUELT_FIXTURES).parent_path().parent_path() / "examples";
     for (const auto &entry : fs::directory_iterator(example / "stack"))
         fs::copy_file(entry.path(), dir / entry.path().filename());
-    const program_run run = run_program(QUELT_BINARY, { "stack", "stack_report.rod" }, dir,
-        { "KOVRINDIR=" + (example / "install").string() });
+    const program_run run = run_program(
+        QUELT_BINARY, { "stack", "stack_report.rod" }, dir, { "KOVRINDIR=" + (example / "install").string() });
     ASSERT_EQ(run.status, 3) << run.standard_error;
 }
 

@@ -4,7 +4,8 @@
 
 #include <QMap>
 
-namespace {
+namespace
+{
 
 QMap<QString, QString> &catalogue()
 {

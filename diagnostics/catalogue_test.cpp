@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct unit_records {
     const char *unit;
@@ -16,7 +17,7 @@ struct unit_records {
 
 std::vector<unit_records> all_units()
 {
-    return {{"modbas", modbas_messages()}, {"bibli", bibli_messages()}, {"postpro", postpro_messages()}};
+    return { { "modbas", modbas_messages() }, { "bibli", bibli_messages() }, { "postpro", postpro_messages() } };
 }
 
 std::string category_name(const char *category) { return category == nullptr ? "(untranslated)" : category; }
@@ -33,12 +34,10 @@ const message_record *registered_record(std::string_view code)
 }
 
 // Registration is process-wide and happens once; every test sees the catalogue as a run does.
-class Catalogue : public testing::Test {
+class Catalogue : public testing::Test
+{
 protected:
-    static void SetUpTestSuite()
-    {
-        register_catalogue();
-    }
+    static void SetUpTestSuite() { register_catalogue(); }
 };
 
 TEST_F(Catalogue, HoldsEveryCodeOfTheThreeUnitsOnce)
@@ -78,15 +77,11 @@ TEST_F(Catalogue, UnitsHoldTheirCategoriesInOrder)
         const char *unit;
         std::vector<category_run> runs;
     } cases[] = {
-        {"modbas", {{"Error-modbas", 7}, {nullptr, 1}}},
-        {"bibli",
-         {{"Internal Errors (bibli)", 16},
-          {"Fatal Errors (bibli)", 23},
-          {nullptr, 4},
-          {"Warnings (bibli)", 84},
-          {"Errors (bibli)", 102},
-          {"Informations (bibli)", 10}}},
-        {"postpro", {{"Fatal Error (postpro)", 1}, {"Error (postpro)", 1}, {"Information (postpro)", 1}}},
+        { "modbas", { { "Error-modbas", 7 }, { nullptr, 1 } } },
+        { "bibli",
+            { { "Internal Errors (bibli)", 16 }, { "Fatal Errors (bibli)", 23 }, { nullptr, 4 },
+                { "Warnings (bibli)", 84 }, { "Errors (bibli)", 102 }, { "Informations (bibli)", 10 } } },
+        { "postpro", { { "Fatal Error (postpro)", 1 }, { "Error (postpro)", 1 }, { "Information (postpro)", 1 } } },
     };
     const std::vector<unit_records> units = all_units();
     ASSERT_EQ(std::size(cases), units.size());
@@ -181,43 +176,44 @@ TEST_F(Catalogue, CodesThisToolRaisesReachTheConsoleWithTheirTexts)
         const char *first = "";
         const char *second = "x.tdc";
     } cases[] = {
-        {"CMDFATALE", "Fatal Errors (bibli)", "Wrong command line x.tdc"},
-        {"COPYRIGHT", nullptr, "x.tdc"},
-        {"DEBORCASE", "Internal Errors (bibli)", "CASE overflow in the module x.tdc"},
-        {"ENDERRNWR", "Error-modbas", "End of execution with 4 error(s)", "4", ""},
-        {"ENDERRWAR", "Error-modbas", "End of execution with 1 error(s) and 3 warning(s)", "1", "3"},
-        {"ENDNOENWR", "Error-modbas", "End of execution with 0 error and 0 warning", "", ""},
-        {"ENDNOEWAR", "Error-modbas", "End of execution with 2 warning(s)", "", "2"},
-        {"ERRINTERN", "Internal Errors (bibli)",
-         "Program shutdown: internal error, contact your software representative x.tdc"},
-        {"ERRINTFCT", "Internal Errors (bibli)", "Internal error in the function x.tdc"},
-        {"ERRROOOPT", "Warnings (bibli)",
-         "The \"-RO\" option is deprecated, export results in HTML from the \"File/Export\" menu within the "
-         "User Interface. "},
-        {"ILLCHAR", "Error (postpro)", "Illegal character : x.tdc"},
-        {"IMPECRFIC", "Fatal Errors (bibli)", "Full disk space x.tdc"},
-        {"IMPFERFIC", "Fatal Errors (bibli)", "Cannot close the file x.tdc"},
-        {"IMPOUVFIC", "Fatal Errors (bibli)", "Cannot open the file x.tdc"},
-        {"INCLIGTDC", "Warnings (bibli)", "Inconsistent line in the TDC file x.tdc"},
-        {"LANDPORT", "Warnings (bibli)", "The PORTRAIT and LANDSCAPE options are incompatible."},
-        {"LANGINCON", "Fatal Errors (bibli)", "Unknown language x.tdc"},
-        {"LETYINCON", "Fatal Errors (bibli)", "Unknown value x.tdc for LE qualifier"},
-        {"NOTSUPPORTED", "Errors (bibli)", "Command x.tdc isn't supported yet"},
-        {"OVERFLOW", "Errors (bibli)", "Integer operation overflow x.tdc"},
-        {"RATYINCON", "Fatal Errors (bibli)", "Unknown value x.tdc for RA qualifier"},
-        {"RIOMATCH", "Information (postpro)", "TDC and RIO file signatures do not match"},
-        {"STARTEXEC", nullptr, "x.tdc"},
-        {"STXERRRIO", "Fatal Errors (bibli)", "Syntax error in the file .RIO or .TDC x.tdc"},
-        {"STXERRTDC", "Fatal Errors (bibli)", "Syntax error in the file .TDC x.tdc"},
-        {"TEST_ERRO", "Warnings (bibli)", "Unit Test Report Generator execution completed with incorrect tests x.tdc"},
-        {"TRFSTRINT", "Internal Errors (bibli)", "Cannot convert string x.tdc into an integer value"},
-        {"VATYINCON", "Fatal Errors (bibli)", "Unknown value x.tdc for EV qualifier"},
-        {"LEXERRDDT", "Fatal Error (postpro)", "lexical error : x.tdc"},
+        { "CMDFATALE", "Fatal Errors (bibli)", "Wrong command line x.tdc" },
+        { "COPYRIGHT", nullptr, "x.tdc" },
+        { "DEBORCASE", "Internal Errors (bibli)", "CASE overflow in the module x.tdc" },
+        { "ENDERRNWR", "Error-modbas", "End of execution with 4 error(s)", "4", "" },
+        { "ENDERRWAR", "Error-modbas", "End of execution with 1 error(s) and 3 warning(s)", "1", "3" },
+        { "ENDNOENWR", "Error-modbas", "End of execution with 0 error and 0 warning", "", "" },
+        { "ENDNOEWAR", "Error-modbas", "End of execution with 2 warning(s)", "", "2" },
+        { "ERRINTERN", "Internal Errors (bibli)",
+            "Program shutdown: internal error, contact your software representative x.tdc" },
+        { "ERRINTFCT", "Internal Errors (bibli)", "Internal error in the function x.tdc" },
+        { "ERRROOOPT", "Warnings (bibli)",
+            "The \"-RO\" option is deprecated, export results in HTML from the \"File/Export\" menu within the "
+            "User Interface. " },
+        { "ILLCHAR", "Error (postpro)", "Illegal character : x.tdc" },
+        { "IMPECRFIC", "Fatal Errors (bibli)", "Full disk space x.tdc" },
+        { "IMPFERFIC", "Fatal Errors (bibli)", "Cannot close the file x.tdc" },
+        { "IMPOUVFIC", "Fatal Errors (bibli)", "Cannot open the file x.tdc" },
+        { "INCLIGTDC", "Warnings (bibli)", "Inconsistent line in the TDC file x.tdc" },
+        { "LANDPORT", "Warnings (bibli)", "The PORTRAIT and LANDSCAPE options are incompatible." },
+        { "LANGINCON", "Fatal Errors (bibli)", "Unknown language x.tdc" },
+        { "LETYINCON", "Fatal Errors (bibli)", "Unknown value x.tdc for LE qualifier" },
+        { "NOTSUPPORTED", "Errors (bibli)", "Command x.tdc isn't supported yet" },
+        { "OVERFLOW", "Errors (bibli)", "Integer operation overflow x.tdc" },
+        { "RATYINCON", "Fatal Errors (bibli)", "Unknown value x.tdc for RA qualifier" },
+        { "RIOMATCH", "Information (postpro)", "TDC and RIO file signatures do not match" },
+        { "STARTEXEC", nullptr, "x.tdc" },
+        { "STXERRRIO", "Fatal Errors (bibli)", "Syntax error in the file .RIO or .TDC x.tdc" },
+        { "STXERRTDC", "Fatal Errors (bibli)", "Syntax error in the file .TDC x.tdc" },
+        { "TEST_ERRO", "Warnings (bibli)",
+            "Unit Test Report Generator execution completed with incorrect tests x.tdc" },
+        { "TRFSTRINT", "Internal Errors (bibli)", "Cannot convert string x.tdc into an integer value" },
+        { "VATYINCON", "Fatal Errors (bibli)", "Unknown value x.tdc for EV qualifier" },
+        { "LEXERRDDT", "Fatal Error (postpro)", "lexical error : x.tdc" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(build_message_line('W', c.code, QString::fromUtf8(c.first), QString::fromUtf8(c.second)),
-                  QByteArray("Kovrin-W-") + c.code + ",  " + c.line + "\n");
+            QByteArray("Kovrin-W-") + c.code + ",  " + c.line + "\n");
         const message_record *record = registered_record(c.code);
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(category_name(record->category), category_name(c.category));
@@ -232,16 +228,19 @@ TEST_F(Catalogue, ExactlyFiveRecordsAreUntranslated)
             if (record.category == nullptr)
                 untranslated.emplace_back(record.code, record.source);
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"COPYRIGHT", "%1%2"}, {"ERRPROCES", "%1%2"}, {"ERRPROCEW", "%1%2"},
-        {"STARTEXEC", "%1%2"}, {"USAGE_CMD", "%1 %2 "},
+        { "COPYRIGHT", "%1%2" },
+        { "ERRPROCES", "%1%2" },
+        { "ERRPROCEW", "%1%2" },
+        { "STARTEXEC", "%1%2" },
+        { "USAGE_CMD", "%1 %2 " },
     };
     EXPECT_EQ(untranslated, expected);
 }
 
 TEST_F(Catalogue, LookupMatchesTheWholeCodeExactly)
 {
-    for (const char *code : {"", "impouvfic", "IMPOUVFI", "IMPOUVFICX", " IMPOUVFIC", "INTERNERR", "DEBORDCASE",
-                             "ASYNTAXER", "LEXERRTDC"}) {
+    for (const char *code : { "", "impouvfic", "IMPOUVFI", "IMPOUVFICX", " IMPOUVFIC", "INTERNERR", "DEBORDCASE",
+             "ASYNTAXER", "LEXERRTDC" }) {
         SCOPED_TRACE(code);
         EXPECT_EQ(catalogue_lookup(code), std::nullopt);
     }

@@ -1,6 +1,7 @@
 #include "diagnostics/exit_actions.h"
 
-namespace {
+namespace
+{
 
 // Plain arrays: they are constant-initialised, so registrations made while other units' statics are
 // being initialised always find them ready.

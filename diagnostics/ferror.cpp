@@ -10,7 +10,10 @@ void msg_warning(std::string_view code, const message_text &argument)
     report_message(LEVEL_WARNING, code, argument.text);
 }
 
-void msg_error(std::string_view code, const message_text &argument) { report_message(LEVEL_ERROR, code, argument.text); }
+void msg_error(std::string_view code, const message_text &argument)
+{
+    report_message(LEVEL_ERROR, code, argument.text);
+}
 
 void msg_fatal(std::string_view code, const message_text &argument)
 {

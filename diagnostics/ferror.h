@@ -10,10 +10,22 @@
 /// The argument of a message: a byte text (taken in the local 8-bit encoding) or a Unicode text.
 struct message_text {
     QString text;
-    message_text(const char *bytes) : text(message_argument(bytes)) {}
-    message_text(std::string_view bytes) : text(message_argument(bytes)) {}
-    message_text(const std::string &bytes) : text(message_argument(bytes)) {}
-    message_text(const QString &unicode) : text(unicode) {}
+    message_text(const char *bytes)
+        : text(message_argument(bytes))
+    {
+    }
+    message_text(std::string_view bytes)
+        : text(message_argument(bytes))
+    {
+    }
+    message_text(const std::string &bytes)
+        : text(message_argument(bytes))
+    {
+    }
+    message_text(const QString &unicode)
+        : text(unicode)
+    {
+    }
 };
 
 /// Each takes a message code and one argument text, which may be empty. `msg_fatal` exits with 7 and

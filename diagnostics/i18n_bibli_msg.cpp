@@ -1,7 +1,8 @@
 // Registration unit "bibli": the common message library of the tool chain.
 #include "diagnostics/catalogue.h"
 
-namespace {
+namespace
+{
 
 constexpr const char *internal_errors = "Internal Errors (bibli)";
 constexpr const char *fatal_errors = "Fatal Errors (bibli)";
@@ -13,14 +14,17 @@ constexpr const char *informations = "Informations (bibli)";
 // Every record's translator comment names its code, so that a translator can tell apart texts that
 // read alike. The untranslated records carry it too: it costs nothing and keeps the rule without
 // exception.
-#define BIBLI_RECORD(code, category, text) {code, category, text, "Error code is \"" code "\""}
+#define BIBLI_RECORD(code, category, text)                                                                             \
+    {                                                                                                                  \
+        code, category, text, "Error code is \"" code "\""                                                             \
+    }
 
 // Registered in this order, category after category. Within a category the codes this tool raises
 // come first. The category is the translation context only: callers choose the severity.
 constexpr message_record records[] = {
     BIBLI_RECORD("DEBORCASE", internal_errors, "%1CASE overflow in the module %2"),
-    BIBLI_RECORD("ERRINTERN", internal_errors,
-                 "%1Program shutdown: internal error, contact your software representative %2"),
+    BIBLI_RECORD(
+        "ERRINTERN", internal_errors, "%1Program shutdown: internal error, contact your software representative %2"),
     BIBLI_RECORD("ERRINTFCT", internal_errors, "%1Internal error in the function %2"),
     BIBLI_RECORD("TRFSTRINT", internal_errors, "%1Cannot convert string %2 into an integer value"),
     BIBLI_RECORD("ANAEXPERR", internal_errors, "%1Error while analysing the expression %2"),
@@ -67,8 +71,8 @@ constexpr message_record records[] = {
     BIBLI_RECORD("USAGE_CMD", untranslated, "%1 %2 "),
 
     BIBLI_RECORD("ERRROOOPT", warnings,
-                 "%1The \"-RO\" option is deprecated, export results in HTML from the \"File/Export\" menu "
-                 "within the User Interface. "),
+        "%1The \"-RO\" option is deprecated, export results in HTML from the \"File/Export\" menu "
+        "within the User Interface. "),
     BIBLI_RECORD("INCLIGTDC", warnings, "%1Inconsistent line in the TDC file %2"),
     // No place for an argument: the two option names say it all.
     BIBLI_RECORD("LANDPORT", warnings, "%1The PORTRAIT and LANDSCAPE options are incompatible."),

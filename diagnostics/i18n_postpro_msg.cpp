@@ -1,11 +1,15 @@
 // Registration unit "postpro": the messages of the report generator itself.
 #include "diagnostics/catalogue.h"
 
-namespace {
+namespace
+{
 
 // Every record's translator comment names its code, so that a translator can tell apart texts that
 // read alike.
-#define POSTPRO_RECORD(code, category, text) {code, category, text, "Error code is \"" code "\""}
+#define POSTPRO_RECORD(code, category, text)                                                                           \
+    {                                                                                                                  \
+        code, category, text, "Error code is \"" code "\""                                                             \
+    }
 
 constexpr message_record records[] = {
     POSTPRO_RECORD("LEXERRDDT", "Fatal Error (postpro)", "%1lexical error : %2"),

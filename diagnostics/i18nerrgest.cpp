@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 int errors = 0;
 int warnings = 0;
@@ -119,7 +120,8 @@ void msg_summary()
 {
     const QString e = errors > 0 ? QString::number(errors) : QString();
     const QString w = warnings > 0 ? QString::number(warnings) : QString();
-    const char *code = errors > 0 ? (warnings > 0 ? "ENDERRWAR" : "ENDERRNWR") : (warnings > 0 ? "ENDNOEWAR" : "ENDNOENWR");
+    const char *code
+        = errors > 0 ? (warnings > 0 ? "ENDERRWAR" : "ENDERRNWR") : (warnings > 0 ? "ENDNOEWAR" : "ENDNOENWR");
     write_console(build_message_line('I', code, e, w));
     terminate_process(errors > 0 ? 5 : warnings > 0 ? 3 : 0);
 }

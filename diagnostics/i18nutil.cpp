@@ -12,7 +12,8 @@
 #include <deque>
 #include <memory>
 
-namespace {
+namespace
+{
 
 // Translators read their data in place, so the loaded file contents and the translators themselves
 // must stay alive until the process ends.
@@ -85,7 +86,7 @@ void load_translations(const QStringList &prefixes)
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        loaded_translation entry{file.readAll(), std::make_unique<QTranslator>()};
+        loaded_translation entry { file.readAll(), std::make_unique<QTranslator>() };
         if (!entry.translator->load(reinterpret_cast<const uchar *>(entry.data.constData()), int(entry.data.size())))
             continue;
         QCoreApplication::installTranslator(entry.translator.get());

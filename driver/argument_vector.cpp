@@ -2,7 +2,8 @@
 
 #include <utility>
 
-argument_vector::argument_vector(std::vector<std::string> texts) : texts_(std::move(texts))
+argument_vector::argument_vector(std::vector<std::string> texts)
+    : texts_(std::move(texts))
 {
     // The pointers are taken only once the texts are in place: moving a short string moves its
     // characters, and would leave a pointer taken before behind.

@@ -7,7 +7,8 @@
 /// Owns copies of `texts` and hands them out as `argc` and `argv`: argv[0 ... argc - 1] point to the
 /// texts in order (writable, since the decoders take `char **`) and argv[argc] is null. The pointers stay
 /// valid for the object's lifetime, so it can be neither copied nor moved.
-class argument_vector {
+class argument_vector
+{
 public:
     explicit argument_vector(std::vector<std::string> texts);
     argument_vector(const argument_vector &) = delete;

@@ -9,7 +9,8 @@
 run_settings settings;
 int language_index = 2;
 
-namespace {
+namespace
+{
 
 constexpr const char *usage_text = "\n"
                                    "Usage queltpostpro:\n"
@@ -27,7 +28,7 @@ constexpr const char *usage_text = "\n"
                                    "\t[-STUDIO_LOG=<studio_log_file>]\n"
                                    "\t[-XT=<level>[,level]]\n";
 
-name_columns same_names(const char *name) { return {name, name, name}; }
+name_columns same_names(const char *name) { return { name, name, name }; }
 
 parameter_descriptor text_parameter(name_columns names, long long minimum, long long maximum)
 {
@@ -49,7 +50,7 @@ option_descriptor flag_option(const char *name, bool present_by_default)
 }
 
 option_descriptor valued_option(const char *name, parameter_descriptor argument, bool mandatory,
-                                std::vector<permitted_value> permitted, bool present_by_default)
+    std::vector<permitted_value> permitted, bool present_by_default)
 {
     option_descriptor option;
     option.names = same_names(name);
@@ -60,7 +61,7 @@ option_descriptor valued_option(const char *name, parameter_descriptor argument,
     return option;
 }
 
-permitted_value value_named(name_columns names) { return permitted_value{std::move(names), false}; }
+permitted_value value_named(name_columns names) { return permitted_value { std::move(names), false }; }
 permitted_value value_named(const char *name) { return value_named(same_names(name)); }
 
 // The numbers behind the option values, with the value's name per language_index.
@@ -70,19 +71,19 @@ struct value_mapping {
 };
 
 constexpr value_mapping ra_mapping[] = {
-    {{"ERROR", "ERROR", "ERROR"}, 4},
-    {{"COLLAPSE", "COLLAPSE", "COLLAPSE"}, 3},
-    {{"TEST", "TEST", "TEST"}, 2},
+    { { "ERROR", "ERROR", "ERROR" }, 4 },
+    { { "COLLAPSE", "COLLAPSE", "COLLAPSE" }, 3 },
+    { { "TEST", "TEST", "TEST" }, 2 },
 };
 constexpr value_mapping va_mapping[] = {
-    {{"NOEVAL", "NOEVAL", "NOEVAL"}, 0},
-    {{"EVAL", "EVAL", "EVAL"}, 1},
-    {{"COMBINE", "COMBINE", "COMBINED"}, 2},
+    { { "NOEVAL", "NOEVAL", "NOEVAL" }, 0 },
+    { { "EVAL", "EVAL", "EVAL" }, 1 },
+    { { "COMBINE", "COMBINE", "COMBINED" }, 2 },
 };
 constexpr value_mapping le_mapping[] = {
-    {{"FR", "FR", "FR"}, 0},
-    {{"FA", "FA", "FA"}, 1},
-    {{"GB", "GB", "GB"}, 2},
+    { { "FR", "FR", "FR" }, 0 },
+    { { "FA", "FA", "FA" }, 1 },
+    { { "GB", "GB", "GB" }, 2 },
 };
 
 // The number of the first row naming `value` (case-sensitive), or -1. The decoder delivers every value
@@ -131,32 +132,26 @@ command_table report_command_table()
     command_table table;
     table.product_name = product_name;
     table.usage = usage_text;
-    table.parameters.push_back(
-        text_parameter({"racine_fichier_RIO", "racine_fichier_RIO", "RIO_file_root"}, 1, 255));
-    table.parameters.push_back(text_parameter({"fichier_RO", "fichier_RO", "RO_file"}, 1, 255));
+    table.parameters.push_back(text_parameter({ "racine_fichier_RIO", "racine_fichier_RIO", "RIO_file_root" }, 1, 255));
+    table.parameters.push_back(text_parameter({ "fichier_RO", "fichier_RO", "RO_file" }, 1, 255));
 
-    table.options.push_back(valued_option("RA", text_parameter({"ra_type", "ra_type", "type_ra"}, 1, 8), false,
-                                          {value_named("COLLAPSE"), value_named({"ERREUR", "ERREUR", "ERROR"}),
-                                           value_named("TEST")},
-                                          true));
-    table.options.push_back(valued_option("VA", text_parameter({"va_type", "va_type", "type_va"}, 1, 8), false,
-                                          {value_named({"COMBINE", "COMBINE", "COMBINED"}), value_named("NOEVAL"),
-                                           value_named("EVAL")},
-                                          true));
-    table.options.push_back(valued_option("LE", text_parameter({"le_type", "le_type", "type_le"}, 1, 2), false,
-                                          {value_named("FR"), value_named("FA"), value_named("GB")}, true));
+    table.options.push_back(valued_option("RA", text_parameter({ "ra_type", "ra_type", "type_ra" }, 1, 8), false,
+        { value_named("COLLAPSE"), value_named({ "ERREUR", "ERREUR", "ERROR" }), value_named("TEST") }, true));
+    table.options.push_back(valued_option("VA", text_parameter({ "va_type", "va_type", "type_va" }, 1, 8), false,
+        { value_named({ "COMBINE", "COMBINE", "COMBINED" }), value_named("NOEVAL"), value_named("EVAL") }, true));
+    table.options.push_back(valued_option("LE", text_parameter({ "le_type", "le_type", "type_le" }, 1, 2), false,
+        { value_named("FR"), value_named("FA"), value_named("GB") }, true));
     table.options.push_back(
-        valued_option("COMPARE", text_parameter(same_names("strict"), 1, 6), false, {value_named("STRICT")}, false));
+        valued_option("COMPARE", text_parameter(same_names("strict"), 1, 6), false, { value_named("STRICT") }, false));
     table.options.push_back(flag_option("RO", false));
     table.options.push_back(flag_option("ROD", true));
     table.options.push_back(flag_option("PORTRAIT", false));
     table.options.push_back(flag_option("LANDSCAPE", false));
     table.options.push_back(valued_option(
-        "CIO", text_parameter({"fichier_coverage", "fichier_coverage", "coverage_file"}, 1, 255), true, {}, false));
-    table.options.push_back(valued_option(
-        "STUDIO_LOG", text_parameter({"fichier_studio_log", "fichier_studio_log", "studio_log_file"}, 1, 255), true,
-        {}, false));
-    parameter_descriptor level = text_parameter({"niveau", "niveau", "level"}, 0, 255);
+        "CIO", text_parameter({ "fichier_coverage", "fichier_coverage", "coverage_file" }, 1, 255), true, {}, false));
+    table.options.push_back(valued_option("STUDIO_LOG",
+        text_parameter({ "fichier_studio_log", "fichier_studio_log", "studio_log_file" }, 1, 255), true, {}, false));
+    parameter_descriptor level = text_parameter({ "niveau", "niveau", "level" }, 0, 255);
     level.type = 'I';
     level.list_allowed = true;
     table.options.push_back(valued_option("XT", std::move(level), true, {}, false));
@@ -165,7 +160,7 @@ command_table report_command_table()
 
 void decode_report_options(int argc, char **argv)
 {
-    settings = run_settings{};
+    settings = run_settings {};
     settings.report_language = language_index;
     set_command_table(report_command_table());
     if (decode_command_line(argc, argv) != 0)

@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 QByteArray fault_line;
 
@@ -38,12 +39,13 @@ void install_memory_fault_handler()
 {
     fault_line = build_message_line('S', "INTERNERR", QString(), QStringLiteral("Module SFC"));
 
-    stack_t stack{};
+    stack_t stack {};
     stack.ss_sp = fault_stack;
     stack.ss_size = sizeof fault_stack;
     sigaltstack(&stack, nullptr);
 
-    struct sigaction action{};
+    struct sigaction action {
+    };
     action.sa_handler = on_memory_fault;
     action.sa_flags = SA_ONSTACK;
     sigemptyset(&action.sa_mask);

@@ -12,7 +12,8 @@
 #include <string>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 // Writes report lines that are still pending in the handle's buffer, then faults.
 [[noreturn]] void write_then_fault(const std::string &path, int lines)
@@ -32,13 +33,13 @@ TEST(MemoryFaultDeathTest, ReportsInternalErrorAndKeepsTheReportWrittenSoFar)
 {
     const struct {
         int lines;
-    } cases[] = {{0}, {3}, {20000}};
+    } cases[] = { { 0 }, { 3 }, { 20000 } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.lines);
         const scratch_dir scratch;
         const std::string path = (scratch.work() / "fault.rod").string();
-        EXPECT_EXIT(write_then_fault(path, c.lines), testing::ExitedWithCode(9),
-                    "(^|\n)Kovrin-S-INTERNERR,   Module SFC\n$");
+        EXPECT_EXIT(
+            write_then_fault(path, c.lines), testing::ExitedWithCode(9), "(^|\n)Kovrin-S-INTERNERR,   Module SFC\n$");
         std::string expected;
         for (int i = 0; i < c.lines; ++i)
             expected += "NT line " + std::to_string(i) + '\n';

@@ -12,7 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 command_table table_in_use;
 
@@ -76,8 +77,8 @@ QString message_head(decoder_message_number index)
 QString printed_usage()
 {
     // Hidden options keep their usage line for the translators but are never shown to the user.
-    static const QRegularExpression hidden_line(QStringLiteral("^\\t\\[-XT[^\\n]*(\\n|$)"),
-                                                QRegularExpression::MultilineOption);
+    static const QRegularExpression hidden_line(
+        QStringLiteral("^\\t\\[-XT[^\\n]*(\\n|$)"), QRegularExpression::MultilineOption);
     QString usage = translate("Command-line", table_in_use.usage.c_str());
     usage.replace(hidden_line, QString());
     return usage;
@@ -257,19 +258,19 @@ template <typename entry> struct best_match {
     bool consider(entry *e, int entry_sign, size_t entry_count, size_t name_length)
     {
         if (entry_count == name_length) {
-            *this = {e, entry_sign, entry_count, true};
+            *this = { e, entry_sign, entry_count, true };
             return true;
         }
         if (entry_count == count && candidate != e)
             candidate = nullptr;
         else if (entry_count > count)
-            *this = {e, entry_sign, entry_count, false};
+            *this = { e, entry_sign, entry_count, false };
         return false;
     }
 };
 
 bool consider_option_name(best_match<option_descriptor> &best, std::string_view word, std::string_view name,
-                          option_descriptor &option, int sign)
+    option_descriptor &option, int sign)
 {
     if (name.empty())
         return false;
@@ -341,8 +342,8 @@ long long integer_value(const std::string &piece, char type)
 
 // A value matches a permitted name when it begins with the whole of it ("TESTX" is "TEST") or is an
 // abbreviation of it; otherwise as for option words.
-std::optional<decoder_message_number> match_permitted_value(std::vector<permitted_value> &permitted, std::string_view text,
-                                                     std::string &stored)
+std::optional<decoder_message_number> match_permitted_value(
+    std::vector<permitted_value> &permitted, std::string_view text, std::string &stored)
 {
     best_match<permitted_value> best;
     for (int column = 0; column < name_column_count && !best.exact; ++column) {
@@ -363,7 +364,8 @@ std::optional<decoder_message_number> match_permitted_value(std::vector<permitte
 
 // Converts one value piece and appends it to the descriptor's values. Returns the failing message, or
 // none.
-std::optional<decoder_message_number> convert_piece(parameter_descriptor &parameter, std::vector<permitted_value> *permitted, std::string_view piece)
+std::optional<decoder_message_number> convert_piece(
+    parameter_descriptor &parameter, std::vector<permitted_value> *permitted, std::string_view piece)
 {
     if (parameter.type == 'C') {
         // The length is that of the piece as written, escapes included.

@@ -8,9 +8,9 @@
 #include "driver/fault_handler.h"
 #include "driver/product.h"
 #include "files/fiofic.h"
+#include "files/giofic.h"
 #include "files/mfmemo.h"
 #include "files/msystm.h"
-#include "files/giofic.h"
 #include "results/report_driver.h"
 #include "results/report_run_state.h"
 #include "types/tbsymb.h"
@@ -24,8 +24,8 @@
 #include <cstdlib>
 #include <vector>
 
-namespace {
-
+namespace
+{
 
 std::string joined_arguments(const std::vector<std::string> &arguments)
 {
@@ -60,8 +60,8 @@ void run_report_generator(int argc, char **argv)
     // The report's numbers are written with the C library's formatting, always with a full stop.
     std::setlocale(LC_NUMERIC, "C");
 
-    load_translations({QStringLiteral("kovident_"), QStringLiteral("modbas_"), QStringLiteral("bibli_"),
-                       QStringLiteral("postpro_"), QStringLiteral("cab_")});
+    load_translations({ QStringLiteral("kovident_"), QStringLiteral("modbas_"), QStringLiteral("bibli_"),
+        QStringLiteral("postpro_"), QStringLiteral("cab_") });
     register_catalogue();
     install_memory_exhaustion_report();
     install_memory_fault_handler();

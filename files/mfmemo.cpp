@@ -8,7 +8,8 @@
 #include <cstdlib>
 #include <new>
 
-namespace {
+namespace
+{
 
 // Built while memory is still available: when it has run out, building the line could fail too.
 QByteArray exhaustion_line;

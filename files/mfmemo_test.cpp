@@ -8,14 +8,13 @@
 #include <cstdlib>
 #include <new>
 
-namespace {
+namespace
+{
 
-class CheckedMemory : public testing::Test {
+class CheckedMemory : public testing::Test
+{
 protected:
-    static void SetUpTestSuite()
-    {
-        register_catalogue();
-    }
+    static void SetUpTestSuite() { register_catalogue(); }
 };
 
 using CheckedMemoryDeathTest = CheckedMemory;

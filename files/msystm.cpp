@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 std::string tdc = ".tdc";
 std::string rio = ".rio";

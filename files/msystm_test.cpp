@@ -13,16 +13,15 @@ TEST(FileSuffixes, ComeFromTheirVariablesCutToTheirLength)
         std::optional<std::string> tdc, rio, rio2;
         std::string expected_tdc, expected_rio, expected_rio2;
     } cases[] = {
-        {std::nullopt, std::nullopt, std::nullopt, ".tdc", ".rio", ".ri2"},
-        {"res", "res", "res2", ".res", ".res", ".re"},
-        {"", "abcdef", "x", ".", ".abc", ".x"},
-        {"t", "", "", ".t", ".", "."},
+        { std::nullopt, std::nullopt, std::nullopt, ".tdc", ".rio", ".ri2" },
+        { "res", "res", "res2", ".res", ".res", ".re" },
+        { "", "abcdef", "x", ".", ".abc", ".x" },
+        { "t", "", "", ".t", ".", "." },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.expected_tdc + c.expected_rio + c.expected_rio2);
-        const auto value_of = [](const std::optional<std::string> &value) {
-            return value.has_value() ? value->c_str() : nullptr;
-        };
+        const auto value_of
+            = [](const std::optional<std::string> &value) { return value.has_value() ? value->c_str() : nullptr; };
         const scoped_environment tdc("QUELTTDC", value_of(c.tdc));
         const scoped_environment rio("QUELTRIO", value_of(c.rio));
         const scoped_environment rio2("QUELTRIO2", value_of(c.rio2));

@@ -13,7 +13,8 @@
 #include <string>
 #include <string_view>
 
-namespace {
+namespace
+{
 
 // A line whose node would have nothing to hang from (a test before any service, an element before any
 // test, ...) is reported like a misplaced header line and builds nothing.
@@ -171,8 +172,9 @@ void check_virtual_coverage(const std::string &line)
         = name_start == std::string::npos ? std::string_view() : std::string_view(text).substr(name_start);
     report_node *test = cursors.current_test;
     if (test == nullptr) {
-        msg_warning("STXERRTDC", translate("Error Parameter", "misplaced virtual coverage variable (not in test)",
-                                           "Used as a parameter for 'STXERRTDC' error message"));
+        msg_warning("STXERRTDC",
+            translate("Error Parameter", "misplaced virtual coverage variable (not in test)",
+                "Used as a parameter for 'STXERRTDC' error message"));
         return;
     }
     report_node *check = create_report_node(N_VARLINE);

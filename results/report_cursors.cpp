@@ -2,4 +2,4 @@
 
 reader_cursors cursors;
 
-void reset_reader_cursors() { cursors = reader_cursors{}; }
+void reset_reader_cursors() { cursors = reader_cursors {}; }

@@ -14,7 +14,8 @@
 
 #include <cstdint>
 
-namespace {
+namespace
+{
 
 constexpr int COLLAPSE_MODE = 3;
 
@@ -82,7 +83,8 @@ void run_tests(bool two_executions)
             if (starts_test_or_separator(peek_char(TDC_CHANNEL)) || next_line(TDC_CHANNEL, line) == 0)
                 break;
         }
-        run_state.next_tdc_test_number = starts_test_or_separator(peek_char(TDC_CHANNEL)) ? peek_number(TDC_CHANNEL) : -1;
+        run_state.next_tdc_test_number
+            = starts_test_or_separator(peek_char(TDC_CHANNEL)) ? peek_number(TDC_CHANNEL) : -1;
         process_current_test_results(two_executions);
         // What stands between the test's lines and the next test (separators and what follows them)
         // does not make results due.
@@ -112,8 +114,8 @@ void process_current_test_results(bool two_executions)
         look_at_next_block(RIO2_CHANNEL);
     bool first_pass = at_end(RIO_CHANNEL) || (two_executions && at_end(RIO2_CHANNEL));
     while (((first_pass || starts_block(peek_char(RIO_CHANNEL)))
-            && below(run_state.next_block_number[RIO_CHANNEL], run_state.next_tdc_test_number))
-           || (two_executions && qualifies(RIO2_CHANNEL))) {
+               && below(run_state.next_block_number[RIO_CHANNEL], run_state.next_tdc_test_number))
+        || (two_executions && qualifies(RIO2_CHANNEL))) {
         first_pass = false;
         if (qualifies(RIO_CHANNEL))
             read_one_block(RIO_CHANNEL);

@@ -15,7 +15,8 @@
 
 header_state header_keys;
 
-namespace {
+namespace
+{
 
 // The word before the first blank of `remainder`, which keeps the trimmed text behind that blank.
 // Without a blank the whole remainder is the word and nothing remains: false.
@@ -35,7 +36,7 @@ bool take_word(std::string &remainder, std::string &word)
 // The languages the test compiler knows; anything else is kept but reported.
 bool known_language(std::string_view word)
 {
-    for (std::string_view known : {"ADA", "PASCAL", "PLM", "C", "ASM", "KESTO", "C++", "MODULA2"})
+    for (std::string_view known : { "ADA", "PASCAL", "PLM", "C", "ASM", "KESTO", "C++", "MODULA2" })
         if (word == known)
             return true;
     return false;
@@ -60,7 +61,6 @@ report_node *start_header(symbol postpro_options)
         owner = header;
     return header;
 }
-
 
 void read_tdc_header_line(const std::string &line)
 {
@@ -188,8 +188,7 @@ void read_tdc_header_line(const std::string &line)
 
 void read_results_header_line(const std::string &line, int channel)
 {
-    const classified_line classified
-        = classify_line(line, channel == RIO_CHANNEL ? CONTEXT_RIO : CONTEXT_RIO2_HEADER);
+    const classified_line classified = classify_line(line, channel == RIO_CHANNEL ? CONTEXT_RIO : CONTEXT_RIO2_HEADER);
     switch (classified.kind) {
     case NN_DATE:
         if (cursors.header == nullptr)
@@ -207,8 +206,9 @@ void read_results_header_line(const std::string &line, int channel)
         break;
     case NN_CONTROL_KEY:
         if (text_from_position(line, 5) != header_keys.expected_results_key)
-            msg_info("RIOMATCH", translate("Error Parameter", "RIO file doesn't match with tdc file",
-                                           "Used as a parameter for 'RIOMATCH' error message"));
+            msg_info("RIOMATCH",
+                translate("Error Parameter", "RIO file doesn't match with tdc file",
+                    "Used as a parameter for 'RIOMATCH' error message"));
         break;
     default:
         break;
@@ -245,7 +245,8 @@ void read_include_entry(std::string_view line)
     if (blank == std::string_view::npos || next_blank == std::string_view::npos)
         msg_warning("STXERRRIO", line);
     const std::string_view number = rest.substr(0, next_blank);
-    const std::string_view file = next_blank == std::string_view::npos ? std::string_view() : rest.substr(next_blank + 1);
+    const std::string_view file
+        = next_blank == std::string_view::npos ? std::string_view() : rest.substr(next_blank + 1);
     // The report writer names include files by these numbers; one outside the table cannot be named.
     if (!set_include_entry(leading_integer(number), intern(file)))
         msg_warning("DEBORDCASE", "set_include_entry");
@@ -261,7 +262,7 @@ void read_position_entry(std::string_view line, line_kind kind)
     const std::int32_t a = text_to_int(trim(first));
     const std::int32_t b = text_to_int(pair);
     // The six kinds give entries 2 ... 7, always inside the table.
-    (void)set_position_entry(std::int32_t(kind - NN_POSPTU) + 2, {a, b});
+    (void)set_position_entry(std::int32_t(kind - NN_POSPTU) + 2, { a, b });
 }
 
 void read_insert_entry(std::string_view line)

@@ -10,10 +10,10 @@
 /// What the TDC header leaves for the rest of the run besides the header node and the tables. All are
 /// symbols of the texts as given, null while their line has not been read.
 struct header_state {
-    symbol tdc_control_key = nullptr;      ///< "E97" of the TDC
+    symbol tdc_control_key = nullptr; ///< "E97" of the TDC
     symbol expected_results_key = nullptr; ///< the TDC control key, or the DDT file's trailer signature
-    symbol ddt_file_name = nullptr;        ///< "E99"
-    symbol mdt_file_name = nullptr;        ///< "E98"
+    symbol ddt_file_name = nullptr; ///< "E99"
+    symbol mdt_file_name = nullptr; ///< "E98"
 };
 
 extern header_state header_keys;

@@ -20,12 +20,19 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
-std::string warning(const std::string &code, const std::string &text) { return "Kovrin-W-" + code + ",  " + text + "\n"; }
-std::string syntax_warning(const std::string &line) { return warning("STXERRTDC", "Syntax error in the file .TDC " + line); }
+std::string warning(const std::string &code, const std::string &text)
+{
+    return "Kovrin-W-" + code + ",  " + text + "\n";
+}
+std::string syntax_warning(const std::string &line)
+{
+    return warning("STXERRTDC", "Syntax error in the file .TDC " + line);
+}
 std::string syntax_error(const std::string &line)
 {
     return "Kovrin-E-STXERRTDC,  Syntax error in the file .TDC " + line + "\n";
@@ -50,8 +57,10 @@ std::string notes_of(const node_list<rio_node> &list)
     std::string text;
     for (const rio_node *note = list.first; note != nullptr; note = note->next) {
         text += text.empty() ? "" : "|";
-        text += (note->nature == N_RIO_COMMENT ? "C:" : note->nature == N_RIO_REQUIREMENT ? "Q:" : "?:")
-                + text_of(note->text);
+        text += (note->nature == N_RIO_COMMENT              ? "C:"
+                        : note->nature == N_RIO_REQUIREMENT ? "Q:"
+                                                            : "?:")
+            + text_of(note->text);
     }
     return text;
 }
@@ -60,12 +69,11 @@ std::string notes_of(const node_list<rio_node> &list)
 std::string services_of(const report_node *header)
 {
     std::string text;
-    for (const report_node *service = header->header.services.first; service != nullptr;
-         service = service->next) {
+    for (const report_node *service = header->header.services.first; service != nullptr; service = service->next) {
         text += text.empty() ? "" : "|";
         text += std::to_string(service->service.number) + " " + text_of(service->name) + " ("
-                + text_of(service->service.info) + ") @" + position_text(service->service.ptu_position) + " {"
-                + notes_of(service->results[0]) + "}";
+            + text_of(service->service.info) + ") @" + position_text(service->service.ptu_position) + " {"
+            + notes_of(service->results[0]) + "}";
         if (service->parent != header)
             text += " (parent?)";
     }
@@ -100,7 +108,7 @@ std::string stubs_text()
         text += " " + text_of(stub->name) + " @" + position_text(stub->stub.ptu_position) + " (";
         for (const report_node *p = stub->stub.parameters.first; p != nullptr; p = p->next)
             text += std::to_string(p->varline.number) + ":" + std::to_string(p->varline.type_index) + ":"
-                    + text_of(p->name) + (p->next != nullptr ? "," : "");
+                + text_of(p->name) + (p->next != nullptr ? "," : "");
         text += ")";
         if (i + 1 < stub_count() && stub->next != stub_at(i + 1))
             text += " (unchained)";
@@ -118,13 +126,11 @@ std::string lines_of(const std::vector<std::string> &lines)
 
 // Channels, tables, cursors, numbering and the header state are process-wide: every test starts from
 // the run's starting state and leaves it behind, with the nodes it built released.
-class ReportHeader : public testing::Test {
+class ReportHeader : public testing::Test
+{
 protected:
     // Death tests print straight to standard error, outside console_of.
-    static void SetUpTestSuite()
-    {
-        register_catalogue();
-    }
+    static void SetUpTestSuite() { register_catalogue(); }
 
     void SetUp() override
     {
@@ -141,7 +147,7 @@ protected:
 
     static void reset_all()
     {
-        for (int channel : {TDC_CHANNEL, RIO_CHANNEL, RIO2_CHANNEL, MDT_CHANNEL})
+        for (int channel : { TDC_CHANNEL, RIO_CHANNEL, RIO2_CHANNEL, MDT_CHANNEL })
             close_channel(channel, false);
         reset_report_tables();
         reset_line_numbering();
@@ -240,36 +246,36 @@ const header_part &fields() { return cursors.header->header; }
 TEST_F(ReportHeader, HeaderLinesFillTheHeaderNodeFromTheirFixedPositions)
 {
     const header_case cases[] = {
-        {{"C0 quelt -tdc stack.ptu"}, [] { return text_of(fields().command_line); }, "quelt -tdc stack.ptu"},
-        {{"H0 2026-12-18 10:00:00"}, [] { return text_of(fields().prepro_date); }, "2026-12-18 10:00:00"},
-        {{"E0 Stack package"}, [] { return text_of(header()->name); }, "Stack package"},
-        {{"E1 host"}, [] { return text_of(fields().machine_name); }, "host"},
-        {{"E1  two  blanks "}, [] { return text_of(fields().machine_name); }, " two  blanks "},
-        {{"E1"}, [] { return text_of(fields().machine_name); }, ""},
-        {{"E2 6.1"}, [] { return text_of(fields().machine_version); }, "6.1"},
-        {{"E3 unit"}, [] { return text_of(fields().service_type); }, "unit"},
-        {{"E4 stack.adb"}, [] { return text_of(fields().source_name); }, "stack.adb"},
-        {{"E5 1.4"}, [] { return text_of(fields().source_version); }, "1.4"},
-        {{"E6 stack_test"}, [] { return text_of(fields().test_name); }, "stack_test"},
-        {{"E7 native"}, [] { return text_of(fields().target); }, "native"},
-        {{"E8 8.0.1"}, [] { return text_of(fields().prepro_version); }, "8.0.1"},
-        {{"E10 1.2"}, [] { return text_of(fields().test_version); }, "1.2"},
-        {{"E10"}, [] { return text_of(fields().test_version); }, ""},
-        {{"E20 base"}, [] { return text_of(fields().sgdb); }, "base"},
-        {{"E30 work.dat"}, [] { return text_of(fields().data_file); }, "work.dat", workspace_warning},
-        {{"E30 "}, [] { return text_of(fields().data_file); }, "(null)"},
-        {{"E30"}, [] { return text_of(fields().data_file); }, "(null)"},
-        {{"E97 K3F29A"},
-         [] { return text_of(header_keys.tdc_control_key) + "/" + text_of(header_keys.expected_results_key); },
-         "K3F29A/K3F29A"},
-        {{"E97"}, [] { return text_of(header_keys.tdc_control_key); }, ""},
+        { { "C0 quelt -tdc stack.ptu" }, [] { return text_of(fields().command_line); }, "quelt -tdc stack.ptu" },
+        { { "H0 2026-12-18 10:00:00" }, [] { return text_of(fields().prepro_date); }, "2026-12-18 10:00:00" },
+        { { "E0 Stack package" }, [] { return text_of(header()->name); }, "Stack package" },
+        { { "E1 host" }, [] { return text_of(fields().machine_name); }, "host" },
+        { { "E1  two  blanks " }, [] { return text_of(fields().machine_name); }, " two  blanks " },
+        { { "E1" }, [] { return text_of(fields().machine_name); }, "" },
+        { { "E2 6.1" }, [] { return text_of(fields().machine_version); }, "6.1" },
+        { { "E3 unit" }, [] { return text_of(fields().service_type); }, "unit" },
+        { { "E4 stack.adb" }, [] { return text_of(fields().source_name); }, "stack.adb" },
+        { { "E5 1.4" }, [] { return text_of(fields().source_version); }, "1.4" },
+        { { "E6 stack_test" }, [] { return text_of(fields().test_name); }, "stack_test" },
+        { { "E7 native" }, [] { return text_of(fields().target); }, "native" },
+        { { "E8 8.0.1" }, [] { return text_of(fields().prepro_version); }, "8.0.1" },
+        { { "E10 1.2" }, [] { return text_of(fields().test_version); }, "1.2" },
+        { { "E10" }, [] { return text_of(fields().test_version); }, "" },
+        { { "E20 base" }, [] { return text_of(fields().sgdb); }, "base" },
+        { { "E30 work.dat" }, [] { return text_of(fields().data_file); }, "work.dat", workspace_warning },
+        { { "E30 " }, [] { return text_of(fields().data_file); }, "(null)" },
+        { { "E30" }, [] { return text_of(fields().data_file); }, "(null)" },
+        { { "E97 K3F29A" },
+            [] { return text_of(header_keys.tdc_control_key) + "/" + text_of(header_keys.expected_results_key); },
+            "K3F29A/K3F29A" },
+        { { "E97" }, [] { return text_of(header_keys.tdc_control_key); }, "" },
         // Nothing else in the header state is set by the other lines.
-        {{"E1 host", "E0 title"},
-         [] {
-             return text_of(header_keys.tdc_control_key) + text_of(header_keys.ddt_file_name)
+        { { "E1 host", "E0 title" },
+            [] {
+                return text_of(header_keys.tdc_control_key) + text_of(header_keys.ddt_file_name)
                     + text_of(header_keys.mdt_file_name);
-         },
-         "(null)(null)(null)"},
+            },
+            "(null)(null)(null)" },
     };
     for (const header_case &c : cases) {
         SCOPED_TRACE(c.lines.front());
@@ -286,11 +292,19 @@ TEST_F(ReportHeader, OnlyTheEightLanguagesPassAsTheyAreWritten)
         std::string language;
         bool known;
     } cases[] = {
-        {"E9 ADA 95", "ADA", true}, {"E9 PASCAL", "PASCAL", true}, {"E9 PLM", "PLM", true},
-        {"E9 C", "C", true},        {"E9 ASM", "ASM", true},       {"E9 KESTO", "KESTO", true},
-        {"E9 C++", "C++", true},    {"E9 MODULA2", "MODULA2", true}, {"E9 Ada", "Ada", false},
-        {"E9 ADA95", "ADA95", false}, {"E9 CC", "CC", false},       {"E9  ADA", "", false},
-        {"E9", "", false},
+        { "E9 ADA 95", "ADA", true },
+        { "E9 PASCAL", "PASCAL", true },
+        { "E9 PLM", "PLM", true },
+        { "E9 C", "C", true },
+        { "E9 ASM", "ASM", true },
+        { "E9 KESTO", "KESTO", true },
+        { "E9 C++", "C++", true },
+        { "E9 MODULA2", "MODULA2", true },
+        { "E9 Ada", "Ada", false },
+        { "E9 ADA95", "ADA95", false },
+        { "E9 CC", "CC", false },
+        { "E9  ADA", "", false },
+        { "E9", "", false },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
@@ -304,7 +318,7 @@ TEST_F(ReportHeader, TheHeaderIsMadeFirstAndReadingStopsBeforeTheFirstTest)
 {
     const symbol options = intern("stack out -RA=TEST");
     // Left over from an earlier state: the header reader starts the position table afresh.
-    ASSERT_TRUE(set_position_entry(2, {5, 5}));
+    ASSERT_TRUE(set_position_entry(2, { 5, 5 }));
     EXPECT_EQ(read_tdc("* compiled test description\nE0 title\nC1 note\nT12 Push\nB13\n", options), "");
     ASSERT_NE(header(), nullptr);
     EXPECT_EQ(header()->kind, N_HEADER);
@@ -325,10 +339,10 @@ TEST_F(ReportHeader, NextTestNumberWithoutTestAndWithoutHeaderLines)
         std::int32_t next_test;
         std::string next_line;
     } cases[] = {
-        {"E0 title\nE1 host\n", -1, "(end)"},
-        {"", -1, "(end)"},
-        {"T3 first\n", 3, "T3 first"},
-        {"E0 title\nT\n", -1, "T"},
+        { "E0 title\nE1 host\n", -1, "(end)" },
+        { "", -1, "(end)" },
+        { "T3 first\n", 3, "T3 first" },
+        { "E0 title\nT\n", -1, "T" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.tdc);
@@ -346,11 +360,11 @@ TEST_F(ReportHeader, ServicesCommentsAndRequirementsOfTheHeader)
 {
     EXPECT_EQ(read_tdc("C1 about the run\nQ2 REQ_RUN\nE17 1 12\nO1 Stack\nS2 Stack operations\nC3 svc comment\n"
                        "X4 separator text\nQ5 REQ_STACK\nE17 2 40\nO6 Queue\nS7 first\nS8 second\nC9 q\nT10 t\n"),
-              "");
+        "");
     EXPECT_EQ(notes_of(header()->results[0]), "C:about the run|Q:REQ_RUN");
     EXPECT_EQ(services_of(header()),
-              "1 Stack (Stack operations) @1,12 {C:svc comment|C:separator text|Q:REQ_STACK}|"
-              "6 Queue (second) @2,40 {C:q}");
+        "1 Stack (Stack operations) @1,12 {C:svc comment|C:separator text|Q:REQ_STACK}|"
+        "6 Queue (second) @2,40 {C:q}");
     EXPECT_EQ(cursors.current_service, header()->header.services.last);
     EXPECT_EQ(cursors.comment_owners[0], cursors.current_service);
     // The RIO and RIO2 comment owners follow only when their own header says so.
@@ -376,25 +390,25 @@ TEST_F(ReportHeader, KindsWithoutPlaceInTheHeaderAreReportedAndIgnored)
         std::string line;
         std::string console;
     } cases[] = {
-        {"E00", syntax_warning("E00")},
+        { "E00", syntax_warning("E00") },
         // The classifier reports the stub and its number, which no stub count can match in the TDC.
-        {"M1 Push", stub_outside + syntax_warning("M1 Push") + syntax_warning("M1 Push")},
-        {"M0", stub_outside + syntax_warning("M0")},
-        {"L1 p", syntax_warning("L1 p")},
-        {"V1 3 0_NAME p", syntax_warning("V1 3 0_NAME p")},
-        {"N1 0", syntax_warning("N1 0")},
-        {"A1 x", syntax_warning("A1 x")},
-        {"P1 p", syntax_warning("P1 p")},
-        {"U1 env", syntax_warning("U1 env")},
-        {"W1 exception", syntax_warning("W1 exception")},
-        {"D1 3 name", syntax_warning("D1 3 name")},
-        {"K1 k", syntax_warning("K1 k")},
-        {"G1 base", syntax_warning("G1 base")},
-        {"J1", syntax_warning("J1")},
+        { "M1 Push", stub_outside + syntax_warning("M1 Push") + syntax_warning("M1 Push") },
+        { "M0", stub_outside + syntax_warning("M0") },
+        { "L1 p", syntax_warning("L1 p") },
+        { "V1 3 0_NAME p", syntax_warning("V1 3 0_NAME p") },
+        { "N1 0", syntax_warning("N1 0") },
+        { "A1 x", syntax_warning("A1 x") },
+        { "P1 p", syntax_warning("P1 p") },
+        { "U1 env", syntax_warning("U1 env") },
+        { "W1 exception", syntax_warning("W1 exception") },
+        { "D1 3 name", syntax_warning("D1 3 name") },
+        { "K1 k", syntax_warning("K1 k") },
+        { "G1 base", syntax_warning("G1 base") },
+        { "J1", syntax_warning("J1") },
         // Ignored without a word.
-        {"F1 family", ""},
-        {"B1 element", ""},
-        {"* comment seen through the look-ahead", ""},
+        { "F1 family", "" },
+        { "B1 element", "" },
+        { "* comment seen through the look-ahead", "" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
@@ -411,7 +425,7 @@ TEST_F(ReportHeader, KindsWithoutPlaceInTheHeaderAreReportedAndIgnored)
 TEST_F(ReportHeader, PositionLinesFillEntriesTwoToSeven)
 {
     EXPECT_EQ(read_tdc("E12 1 2\nE13 3 4\nE14  5   6 \nE15 7 8\nE16 9 10\nE17 1AH 12\n"), "");
-    const char *expected[] = {"-1,-1", "-1,-1", "1,2", "3,4", "5,6", "7,8", "9,10", "26,12"};
+    const char *expected[] = { "-1,-1", "-1,-1", "1,2", "3,4", "5,6", "7,8", "9,10", "26,12" };
     for (std::int32_t i = 0; i < POSITION_TABLE_SIZE; ++i)
         EXPECT_EQ(position_text(position_entry(i)), expected[i]) << "entry " << i;
 }
@@ -423,17 +437,17 @@ TEST_F(ReportHeader, IncludeLines)
         std::string table;
         std::string console = {};
     } cases[] = {
-        {"E11 7 lib/data.ptu", "7=lib/data.ptu; highest 7"},
-        {"E11 7 two words ", "7=two words ; highest 7"},
-        {"E11 12abc f", "12=f; highest 12"},
-        {"E11 x file", "0=file; highest 0"},
-        {"E11  5 file", "0=5 file; highest 0"},
-        {"E11 3", "3=; highest 3", include_warning("E11 3")},
-        {"E11", "0=; highest 0", include_warning("E11")},
-        {"E11 999 last", "999=last; highest 999"},
-        {"E11 1000 f", " highest -1", warning("DEBORDCASE", " set_include_entry")},
-        {"E11 -1 f", " highest -1", warning("DEBORDCASE", " set_include_entry")},
-        {"E11 99999999999999999999 f", " highest -1", warning("DEBORDCASE", " set_include_entry")},
+        { "E11 7 lib/data.ptu", "7=lib/data.ptu; highest 7" },
+        { "E11 7 two words ", "7=two words ; highest 7" },
+        { "E11 12abc f", "12=f; highest 12" },
+        { "E11 x file", "0=file; highest 0" },
+        { "E11  5 file", "0=5 file; highest 0" },
+        { "E11 3", "3=; highest 3", include_warning("E11 3") },
+        { "E11", "0=; highest 0", include_warning("E11") },
+        { "E11 999 last", "999=last; highest 999" },
+        { "E11 1000 f", " highest -1", warning("DEBORDCASE", " set_include_entry") },
+        { "E11 -1 f", " highest -1", warning("DEBORDCASE", " set_include_entry") },
+        { "E11 99999999999999999999 f", " highest -1", warning("DEBORDCASE", " set_include_entry") },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
@@ -454,12 +468,12 @@ TEST_F(ReportHeader, InsertLines)
         std::string table;
         std::string console = {};
     } cases[] = {
-        {"I1 w1 w2 w3 w4 the rest", "[w1|w3|the rest]"},
-        {"I1  a   b c  d   rest with  blanks  ", "[a|c|rest with  blanks]"},
-        {"I1 a b c d", "[a|c|]", syntax_error("I1 a b c d")},
-        {"I1 a b", "[a||]", syntax_error("I1 a b")},
+        { "I1 w1 w2 w3 w4 the rest", "[w1|w3|the rest]" },
+        { "I1  a   b c  d   rest with  blanks  ", "[a|c|rest with  blanks]" },
+        { "I1 a b c d", "[a|c|]", syntax_error("I1 a b c d") },
+        { "I1 a b", "[a||]", syntax_error("I1 a b") },
         // The classifier already misses the rest; the entry is still made, of empty texts.
-        {"I1", "[||]", syntax_error("I1") + syntax_error("I1")},
+        { "I1", "[||]", syntax_error("I1") + syntax_error("I1") },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
@@ -485,11 +499,11 @@ TEST_F(ReportHeader, APositionLineWithoutItsSecondNumberEndsTheRun)
     // The missing number is an empty text, which is no number.
     open_file(TDC_CHANNEL, ".tdc", "E12 5\n");
     EXPECT_EXIT(read_tdc_header(nullptr), testing::ExitedWithCode(9),
-                "Kovrin-E-STXERRTDC,  Syntax error in the file \\.TDC E12 5\n"
-                "Kovrin-S-TRFSTRINT,  Cannot convert string  into an integer value");
+        "Kovrin-E-STXERRTDC,  Syntax error in the file \\.TDC E12 5\n"
+        "Kovrin-S-TRFSTRINT,  Cannot convert string  into an integer value");
     open_file(TDC_CHANNEL, ".tdc", "E16 x 5\n");
     EXPECT_EXIT(read_tdc_header(nullptr), testing::ExitedWithCode(9),
-                "^Kovrin-S-TRFSTRINT,  Cannot convert string x into an integer value");
+        "^Kovrin-S-TRFSTRINT,  Cannot convert string x into an integer value");
 }
 
 const std::string types_text = "* two types\n0_BEGIN 0_ENCRYPTION_KEY K1 0_MAX_TYPE_NUMBER 2 0_MAX_VARIANT_NUMBER 0\n"
@@ -503,7 +517,7 @@ TEST_F(ReportHeader, DdtFileIsLoadedWithTheControlKeyAndItsTrailerReplacesTheRes
     const struct {
         std::string file;
         std::string expected_key;
-    } cases[] = {{"types.ddt", "K1"}, {"signed.ddt", "R2"}};
+    } cases[] = { { "types.ddt", "K1" }, { "signed.ddt", "R2" } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
         next_case();
@@ -529,7 +543,7 @@ TEST_F(ReportHeader, DdtFileBeforeTheControlKeyDoesNotMatch)
     write("types.ddt", types_text + "0_END\n");
     open_file(TDC_CHANNEL, ".tdc", "E99 " + path("types.ddt") + "\nE97 K1\n");
     EXPECT_EXIT(read_tdc_header(nullptr), testing::ExitedWithCode(7),
-                "^Kovrin-F-STXERRTDC,  Syntax error in the file \\.TDC DDT file doesn't match with tdc file\n$");
+        "^Kovrin-F-STXERRTDC,  Syntax error in the file \\.TDC DDT file doesn't match with tdc file\n$");
 }
 
 const std::string stubs_mdt = "* stubs of the stack\n"
@@ -561,7 +575,7 @@ TEST_F(ReportHeader, MdtFileGivesTheStubTableWithParameters)
 
     // Channel 8 was closed: the same file loads again, into a table of its own stubs only. (A new
     // numbering, as the stub count of the first file would put the second one out of sequence.)
-    const std::vector<report_node *> first_load = {stub_at(0), stub_at(1)};
+    const std::vector<report_node *> first_load = { stub_at(0), stub_at(1) };
     reset_line_numbering();
     EXPECT_EQ(console_of([&] { load_mdt(intern(path("stack.mdt"))); }), "");
     EXPECT_EQ(stubs_text(), "first 1: Logger.Put @2,5 (1:2:Value,2:3:Over flow ) Clock @2,9 (1:1:Now)");
@@ -578,17 +592,18 @@ TEST_F(ReportHeader, MdtFileGivesTheStubTableWithParameters)
 
 TEST_F(ReportHeader, MdtParametersThatBelongToNoStubOrAreMalformedAreDropped)
 {
-    write("odd.mdt", "V1 2 0_NAME early\n"
-                     "M1 Push\n"
-                     "V1 2 Value\n"
-                     "V2\n"
-                     "V3 4 0_NAME kept\n"
-                     "V4 5 0_NAMEx\n"
-                     "M0\n"
-                     "V2 6 0_NAME after the block\n");
+    write("odd.mdt",
+        "V1 2 0_NAME early\n"
+        "M1 Push\n"
+        "V1 2 Value\n"
+        "V2\n"
+        "V3 4 0_NAME kept\n"
+        "V4 5 0_NAMEx\n"
+        "M0\n"
+        "V2 6 0_NAME after the block\n");
     EXPECT_EQ(console_of([&] { load_mdt(intern(path("odd.mdt"))); }),
-              syntax_warning("V1 2 0_NAME early") + syntax_warning("V1 2 Value") + syntax_warning("V2")
-                  + syntax_warning("V4 5 0_NAMEx"));
+        syntax_warning("V1 2 0_NAME early") + syntax_warning("V1 2 Value") + syntax_warning("V2")
+            + syntax_warning("V4 5 0_NAMEx"));
     // A parameter after "M0" still belongs to the last stub made.
     EXPECT_EQ(stubs_text(), "first 1: Push @-1,-1 (3:4:kept,2:6:after the block)");
 }
@@ -598,19 +613,19 @@ TEST_F(ReportHeader, MdtFileWithAnotherKeyEndsTheRun)
     write("other.mdt", "* made for another test\nM1 Push\nE97 K2\n");
     open_file(TDC_CHANNEL, ".tdc", "E97 K1\nE98 " + path("other.mdt") + "\n");
     EXPECT_EXIT(read_tdc_header(nullptr), testing::ExitedWithCode(7),
-                "^Kovrin-F-STXERRTDC,  Syntax error in the file \\.TDC MDT file doesn't match with tdc file\n$");
+        "^Kovrin-F-STXERRTDC,  Syntax error in the file \\.TDC MDT file doesn't match with tdc file\n$");
     // Without a TDC key any MDT key differs.
     write("keyed.mdt", "E97 K1\n");
     open_file(TDC_CHANNEL, ".tdc", "E98 " + path("keyed.mdt") + "\n");
     EXPECT_EXIT(read_tdc_header(nullptr), testing::ExitedWithCode(7),
-                "^Kovrin-F-STXERRTDC,  Syntax error in the file \\.TDC MDT file doesn't match with tdc file\n$");
+        "^Kovrin-F-STXERRTDC,  Syntax error in the file \\.TDC MDT file doesn't match with tdc file\n$");
 }
 
 TEST_F(ReportHeader, MissingMdtFileEndsTheRun)
 {
     open_file(TDC_CHANNEL, ".tdc", "E98 " + path("missing.mdt") + "\n");
     EXPECT_EXIT(read_tdc_header(nullptr), testing::ExitedWithCode(7),
-                "^Kovrin-F-IMPOUVFIC,  Cannot open the file " + path("missing.mdt") + "\n$");
+        "^Kovrin-F-IMPOUVFIC,  Cannot open the file " + path("missing.mdt") + "\n$");
 }
 
 TEST_F(ReportHeader, MdtFileWithoutKeyOrStubs)
@@ -628,9 +643,9 @@ TEST_F(ReportHeader, MatchingResultsHeaderGivesDateAndCommentsAndStopsBeforeTheF
         std::string rio;
         std::string next_line;
     } cases[] = {
-        {"* results\nH0 2026-12-18 10:05:00\nE97 K1\nC0 run on the native target\nT1\nV1 1 RA=T\n", "T1"},
-        {"H0 2026-12-18 10:05:00\nE97 K1\nC0 run on the native target\nR1 0_LOOP 1 3\nT1\n", "R1 0_LOOP 1 3"},
-        {"H0 2026-12-18 10:05:00\nE97 K1\nC0 run on the native target\nE00\nV1 x\n", "(end)"},
+        { "* results\nH0 2026-12-18 10:05:00\nE97 K1\nC0 run on the native target\nT1\nV1 1 RA=T\n", "T1" },
+        { "H0 2026-12-18 10:05:00\nE97 K1\nC0 run on the native target\nR1 0_LOOP 1 3\nT1\n", "R1 0_LOOP 1 3" },
+        { "H0 2026-12-18 10:05:00\nE97 K1\nC0 run on the native target\nE00\nV1 x\n", "(end)" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.next_line);
@@ -651,7 +666,8 @@ TEST_F(ReportHeader, MismatchingKeysInformOncePerLineAndReadingGoesOn)
     ASSERT_EQ(read_tdc("E97 K1\n"), "");
     const int warnings = warning_count();
     const int errors = error_count();
-    EXPECT_EQ(read_results(RIO_CHANNEL, "E97 K2\nE97 K1\nE97\nE97 K1 \nH0 later\n"), rio_mismatch + rio_mismatch + rio_mismatch);
+    EXPECT_EQ(read_results(RIO_CHANNEL, "E97 K2\nE97 K1\nE97\nE97 K1 \nH0 later\n"),
+        rio_mismatch + rio_mismatch + rio_mismatch);
     EXPECT_EQ(text_of(fields().rio_date), "later");
     EXPECT_EQ(read_results(RIO2_CHANNEL, "E97 K1\nE97 K3\nH0 second\n"), rio_mismatch);
     EXPECT_EQ(text_of(fields().rio2_date), "second");
@@ -696,7 +712,8 @@ TEST_F(ReportHeader, AnOperationLineWithoutTdcServiceKeepsTheHeaderAsOwner)
 TEST_F(ReportHeader, ShortResultsLinesAreReportedAndSkipped)
 {
     ASSERT_EQ(read_tdc(""), "");
-    EXPECT_EQ(read_results(RIO_CHANNEL, "H\n\nC\nH0 date\n"), syntax_warning("H") + syntax_warning("") + syntax_warning("C"));
+    EXPECT_EQ(
+        read_results(RIO_CHANNEL, "H\n\nC\nH0 date\n"), syntax_warning("H") + syntax_warning("") + syntax_warning("C"));
     EXPECT_EQ(text_of(fields().rio_date), "date");
     EXPECT_EQ(notes_of(header()->results[1]), "");
 }
@@ -727,7 +744,7 @@ TEST_F(ReportHeader, DriverReadsTheHeadersInOrderAndStops)
     write("run.tdc", "E97 K1\nO1 svc\nT2 t\nB3\n");
     write("run.rio", "H0 one\nE97 K1\nT2\nV1 1 RA=T\n");
     write("run.ri2", "H0 two\nE97 K2\nT2\n");
-    for (int channel : {TDC_CHANNEL, RIO_CHANNEL, RIO2_CHANNEL})
+    for (int channel : { TDC_CHANNEL, RIO_CHANNEL, RIO2_CHANNEL })
         ASSERT_EQ(open_channel(root, channel), 1);
     const symbol options = intern("run out -COMPARE");
     EXPECT_EQ(console_of([&] { read_run_headers(true, 2, options); }), rio_mismatch);
@@ -747,7 +764,7 @@ TEST_F(ReportHeader, DriverWithOneExecutionLeavesTheSecondResultsFileAlone)
     write("run.tdc", "E97 K1\n");
     write("run.rio", "H0 one\n");
     write("run.ri2", "H0 two\nE97 K2\n");
-    for (int channel : {TDC_CHANNEL, RIO_CHANNEL, RIO2_CHANNEL})
+    for (int channel : { TDC_CHANNEL, RIO_CHANNEL, RIO2_CHANNEL })
         ASSERT_EQ(open_channel(root, channel), 1);
     EXPECT_EQ(console_of([] { read_run_headers(false, 1, nullptr); }), "");
     EXPECT_EQ(text_of(fields().rio2_date), "(null)");

@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Walks a list of report nodes, reading each `next` before `action` may release the node. A released
 // node's `next` links the free list, not this list: the walk hands it to `action` (which reports it)
@@ -51,7 +52,7 @@ void push_list(std::vector<rio_node *> &pending, const node_list<rio_node> &list
 
 void push_chain(std::vector<rio_node *> &pending, rio_node *first)
 {
-    push_list(pending, node_list<rio_node>{first, nullptr});
+    push_list(pending, node_list<rio_node> { first, nullptr });
 }
 
 void reset_terminal(rio_node *terminal)
@@ -298,7 +299,7 @@ void free_rio_tree(rio_node *root)
     if (root == nullptr)
         return;
     // Iterative: array element lists and repeat chains may be long.
-    std::vector<rio_node *> pending{root};
+    std::vector<rio_node *> pending { root };
     while (!pending.empty()) {
         rio_node *node = pending.back();
         pending.pop_back();

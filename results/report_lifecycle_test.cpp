@@ -8,7 +8,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 rio_node *comment(const char *text)
 {
@@ -58,7 +59,8 @@ std::int32_t length(const node_list<rio_node> &list)
 // environment with variable 9 (a record with a leading part, an integer and a two-dimensional array
 // with three elements in use); results of both executions everywhere, TDC comments on the test and on
 // variable 7, a coverage check and failed counters.
-class ReportLifecycle : public testing::Test {
+class ReportLifecycle : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -104,7 +106,7 @@ protected:
         give_results(value->leading_part, "2");
         give_results(value->fields.first, "3");
         rio_node *grid = value->fields.first->next;
-        const std::int32_t picks[3][2] = {{2, 1}, {1, 5}, {3, 0}};
+        const std::int32_t picks[3][2] = { { 2, 1 }, { 1, 5 }, { 3, 0 } };
         for (const auto &indices : picks)
             give_results(select_array_element(grid, indices, 2, cursors.element_hint)->value, "4");
         grid->writer_mark = 0;
@@ -199,7 +201,7 @@ TEST_F(ReportLifecycle, ResetAfterTheLastExecutionClearsEverythingTheTestReceive
 {
     EXPECT_EQ(console_of([&] { reset_rio_report_tree(test); }), "");
 
-    for (const report_node *node : {test, element, environment, var7, var9})
+    for (const report_node *node : { test, element, environment, var7, var9 })
         for (const node_list<rio_node> &list : node->results)
             EXPECT_EQ(list.first, nullptr);
     EXPECT_EQ(length(element->element.exception_record), 0);
@@ -273,18 +275,18 @@ TEST(ReportLifecycleRelease, ReleasedAndUnknownNodesAreReportedAndSkipped)
         void (*action)(report_node *, rio_node *, rio_node *);
         const char *console;
     } cases[] = {
-        {"clear released", [](report_node *r, rio_node *, rio_node *) { clear_tdc_end_repeat(r); },
-         "Kovrin-W-INTERNERR,   clear_tdc_end_repeat\n"},
-        {"reset released", [](report_node *r, rio_node *, rio_node *) { reset_rio_report_tree(r); },
-         "Kovrin-W-INTERNERR,   reset_rio_report_tree\n"},
-        {"free released", [](report_node *r, rio_node *, rio_node *) { free_tdc_tree(r); },
-         "Kovrin-W-INTERNERR,   free_tdc_tree\n"},
-        {"reset value released", [](report_node *, rio_node *v, rio_node *) { reset_rio_node(v); },
-         "Kovrin-W-DEBORCASE,  CASE overflow in the module reset_rio_node\n"},
-        {"reset exception", [](report_node *, rio_node *, rio_node *e) { reset_rio_node(e); },
-         "Kovrin-W-DEBORCASE,  CASE overflow in the module reset_rio_node\n"},
-        {"free value released", [](report_node *, rio_node *v, rio_node *) { free_rio_tree(v); },
-         "Kovrin-W-DEBORDCASE,   free_rio_tree\n"},
+        { "clear released", [](report_node *r, rio_node *, rio_node *) { clear_tdc_end_repeat(r); },
+            "Kovrin-W-INTERNERR,   clear_tdc_end_repeat\n" },
+        { "reset released", [](report_node *r, rio_node *, rio_node *) { reset_rio_report_tree(r); },
+            "Kovrin-W-INTERNERR,   reset_rio_report_tree\n" },
+        { "free released", [](report_node *r, rio_node *, rio_node *) { free_tdc_tree(r); },
+            "Kovrin-W-INTERNERR,   free_tdc_tree\n" },
+        { "reset value released", [](report_node *, rio_node *v, rio_node *) { reset_rio_node(v); },
+            "Kovrin-W-DEBORCASE,  CASE overflow in the module reset_rio_node\n" },
+        { "reset exception", [](report_node *, rio_node *, rio_node *e) { reset_rio_node(e); },
+            "Kovrin-W-DEBORCASE,  CASE overflow in the module reset_rio_node\n" },
+        { "free value released", [](report_node *, rio_node *v, rio_node *) { free_rio_tree(v); },
+            "Kovrin-W-DEBORDCASE,   free_rio_tree\n" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -294,9 +296,9 @@ TEST(ReportLifecycleRelease, ReleasedAndUnknownNodesAreReportedAndSkipped)
         void (*action)(report_node *);
         const char *console;
     } unknown_cases[] = {
-        {clear_tdc_end_repeat, "Kovrin-W-DEBORCASE,  CASE overflow in the module clear_tdc_end_repeat\n"},
-        {reset_rio_report_tree, "Kovrin-W-DEBORCASE,  CASE overflow in the module reset_rio_report_tree\n"},
-        {free_tdc_tree, "Kovrin-W-DEBORCASE,  CASE overflow in the module free_tdc_tree\n"},
+        { clear_tdc_end_repeat, "Kovrin-W-DEBORCASE,  CASE overflow in the module clear_tdc_end_repeat\n" },
+        { reset_rio_report_tree, "Kovrin-W-DEBORCASE,  CASE overflow in the module reset_rio_report_tree\n" },
+        { free_tdc_tree, "Kovrin-W-DEBORCASE,  CASE overflow in the module free_tdc_tree\n" },
     };
     for (const auto &c : unknown_cases) {
         SCOPED_TRACE(c.console);
@@ -313,13 +315,13 @@ TEST(ReportLifecycleRelease, ReleasedAndUnknownNodesAreReportedAndSkipped)
 TEST(ReportLifecycleRelease, NullNodesAreIgnoredSilently)
 {
     EXPECT_EQ(console_of([] {
-                  clear_tdc_end_repeat(nullptr);
-                  reset_rio_report_tree(nullptr);
-                  reset_rio_node(nullptr);
-                  free_rio_tree(nullptr);
-                  free_tdc_tree(nullptr);
-              }),
-              "");
+        clear_tdc_end_repeat(nullptr);
+        reset_rio_report_tree(nullptr);
+        reset_rio_node(nullptr);
+        free_rio_tree(nullptr);
+        free_tdc_tree(nullptr);
+    }),
+        "");
 }
 
 // A node released while a list still holds it: its `next` now links the free list, which must never be
@@ -366,7 +368,7 @@ TEST(ReportLifecycleRelease, ReleasedNodeInAListEndsTheWorkOnThatList)
     array_type->dimension_count = 1;
     rio_node *array = copy_tdc_tree_into_rio(array_type);
     element_search_hint hint;
-    for (std::int32_t index : {1, 2, 3})
+    for (std::int32_t index : { 1, 2, 3 })
         select_array_element(array, &index, 1, hint);
     rio_node *second = array->element->next;
     rio_node *third = second->next;

@@ -9,7 +9,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 void read_mdt_line(const std::string &line, report_node *&last_stub)
 {
@@ -40,8 +41,9 @@ void read_mdt_line(const std::string &line, report_node *&last_stub)
         break;
     case NN_CONTROL_KEY:
         if (text_from_position(line, 5) != header_keys.tdc_control_key)
-            msg_fatal("STXERRTDC", translate("Error Parameter", "MDT file doesn't match with tdc file",
-                                             "Used as a parameter for 'STXERRTDC' error message"));
+            msg_fatal("STXERRTDC",
+                translate("Error Parameter", "MDT file doesn't match with tdc file",
+                    "Used as a parameter for 'STXERRTDC' error message"));
         break;
     default:
         break;

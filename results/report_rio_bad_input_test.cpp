@@ -32,8 +32,8 @@ void expect_orderly_end(const std::string &rio)
         dir.write(name, example_file(name));
     dir.write("stack.rio", rio);
     const run_result result = run_queltpostpro(dir, { "stack", "out", "-RA=TEST" }, { plain_installation(dir) });
-    EXPECT_TRUE(result.status == 0 || result.status == 3 || result.status == 5 || result.status == 7
-        || result.status == 9)
+    EXPECT_TRUE(
+        result.status == 0 || result.status == 3 || result.status == 5 || result.status == 7 || result.status == 9)
         << "status " << result.status;
     const std::string head = banner_line + copyright_line;
     ASSERT_EQ(result.standard_error.substr(0, head.size()), head);
@@ -109,9 +109,9 @@ TEST(ResultsBadInput, LongPathsAndHugeIndices)
     };
     // Into the board (a two-dimensional array), the origin (a record) and the logger's parameters.
     const std::string blocks = "T30\n" + path("V33", 5000, false) + " 7 RA=T\n" + path("A33", 3000, true) + " OK RA=T\n"
-        + path("V33", 4000, true) + " 1 RA=F\n" + "V33|99999999999999999999|-99999999999999999999 1 RA=T\n"
-        + "T23\n" + path("N27", 5000, false) + " 0\n" + path("V27", 5000, true) + " 1 RA=F\n" + "V27|0 1 RA=T\n"
-        + "T5\nM1 1\n" + path("V1", 6000, false) + " 42 RA=T\n" + path("A2", 2000, true) + " OK RA=T\nM0\n";
+        + path("V33", 4000, true) + " 1 RA=F\n" + "V33|99999999999999999999|-99999999999999999999 1 RA=T\n" + "T23\n"
+        + path("N27", 5000, false) + " 0\n" + path("V27", 5000, true) + " 1 RA=F\n" + "V27|0 1 RA=T\n" + "T5\nM1 1\n"
+        + path("V1", 6000, false) + " 42 RA=T\n" + path("A2", 2000, true) + " OK RA=T\nM0\n";
     expect_orderly_end(header + blocks);
 }
 

@@ -424,7 +424,8 @@ TEST_F(ResultsBlock, OtherChannelsReadNothing)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 TEST_F(ResultsBlock, ARepeatLineWithoutItsCountIsRefused)
 {

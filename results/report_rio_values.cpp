@@ -185,8 +185,8 @@ void count_failed_check(report_node *test, report_node *varline)
     ++test->test.incorrect_checks;
 }
 
-stored_verdict store_verdict(std::string_view line, rio_node *terminal, int execution, const verdict_text &parts,
-                             verdict_parse parsed)
+stored_verdict store_verdict(
+    std::string_view line, rio_node *terminal, int execution, const verdict_text &parts, verdict_parse parsed)
 {
     exec_block &block = terminal->exec[execution - 1];
     block.flags |= VALUED;

@@ -53,8 +53,8 @@ enum class stored_verdict { passed, failed, refused };
 /// comparison overturns is a failure), and the bounds. `failed` for a failed check, which the caller
 /// counts; `refused` for a letter other than "T" or "F" (warning STXERRRIO with `line`, bounds not
 /// stored). Broken bounds are the warning STXERRRIO with `line` after the verdict, and are not stored.
-[[nodiscard]] stored_verdict store_verdict(std::string_view line, rio_node *terminal, int execution,
-                                           const verdict_text &parts, verdict_parse parsed);
+[[nodiscard]] stored_verdict store_verdict(
+    std::string_view line, rio_node *terminal, int execution, const verdict_text &parts, verdict_parse parsed);
 
 /// Checks the status word and verdict of an array line "Ap STATUS ... RA=v": 1 for "OK" with "T" (the
 /// array is to be stored as correct), 0 for "BAD" with "F" (accepted, nothing to store: its incorrect

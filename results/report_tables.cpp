@@ -6,7 +6,8 @@
 #include <array>
 #include <memory>
 
-namespace {
+namespace
+{
 
 std::vector<report_node *> stubs;
 std::int32_t first_stub = 0;
@@ -17,14 +18,14 @@ std::array<std::unique_ptr<stub_call_row>, STUB_CALL_ROWS> call_rows;
 std::int32_t highest_row = -1;
 bool row_overflow_reported = false;
 
-constexpr ptu_position unknown_position{-1, -1};
+constexpr ptu_position unknown_position { -1, -1 };
 std::array<ptu_position, POSITION_TABLE_SIZE> positions = [] {
     std::array<ptu_position, POSITION_TABLE_SIZE> table;
     table.fill(unknown_position);
     return table;
 }();
 
-std::array<symbol, INCLUDE_TABLE_SIZE> includes{};
+std::array<symbol, INCLUDE_TABLE_SIZE> includes {};
 std::int32_t highest_include = -1;
 
 std::vector<insert_entry> inserts;
@@ -33,7 +34,7 @@ std::vector<insert_entry> inserts;
 // alone (with the release's own warning), so that a damaged tree cannot be released twice.
 void release_value_tree(rio_node *root)
 {
-    std::vector<rio_node *> pending{root};
+    std::vector<rio_node *> pending { root };
     while (!pending.empty()) {
         rio_node *node = pending.back();
         pending.pop_back();
@@ -97,7 +98,7 @@ void clear_row(stub_call_row &row)
 {
     for (stub_call_cell &cell : row.cells) {
         release_calls(cell.call_list);
-        cell = stub_call_cell{};
+        cell = stub_call_cell {};
     }
     row.closed = 0;
 }
@@ -153,7 +154,7 @@ stub_call_row *make_stub_call_row(std::int32_t row)
     std::unique_ptr<stub_call_row> &slot = call_rows[std::size_t(row)];
     if (!slot) {
         slot = std::make_unique<stub_call_row>();
-        slot->cells.assign(stubs.size(), stub_call_cell{});
+        slot->cells.assign(stubs.size(), stub_call_cell {});
         if (row > 0 && call_rows[std::size_t(row - 1)])
             call_rows[std::size_t(row - 1)]->next = slot.get();
         if (row + 1 < STUB_CALL_ROWS && call_rows[std::size_t(row + 1)])
@@ -197,8 +198,8 @@ void drop_stub_call_rows()
     row_overflow_reported = false;
 }
 
-report_node *find_stub_call(const node_list<report_node> &call_list, std::int32_t call_number,
-                            report_node **predecessor)
+report_node *find_stub_call(
+    const node_list<report_node> &call_list, std::int32_t call_number, report_node **predecessor)
 {
     report_node *before = nullptr;
     report_node *found = nullptr;
@@ -251,7 +252,7 @@ bool set_position_entry(std::int32_t index, ptu_position position)
 ptu_position position_entry(std::int32_t index)
 {
     if (index < 0 || index >= POSITION_TABLE_SIZE)
-        return {UNSET_POS, UNSET_POS};
+        return { UNSET_POS, UNSET_POS };
     return positions[std::size_t(index)];
 }
 
@@ -275,7 +276,7 @@ bool add_insert_entry(symbol first, symbol second, symbol third)
 {
     if (inserts.size() >= std::size_t(INSERT_TABLE_SIZE))
         return false;
-    inserts.push_back({{first, second, third}});
+    inserts.push_back({ { first, second, third } });
     return true;
 }
 
@@ -285,7 +286,6 @@ const insert_entry *insert_entry_at(std::int32_t index)
 {
     return index >= 0 && index < insert_entry_count() ? &inserts[std::size_t(index)] : nullptr;
 }
-
 
 void reset_report_tables()
 {

@@ -31,11 +31,11 @@ void add_stub(report_node *stub, std::int32_t line_number);
 constexpr std::int32_t STUB_CALL_ROWS = 1000;
 
 struct stub_call_cell {
-    std::int32_t calls[2];          ///< obtained number of calls, per execution
+    std::int32_t calls[2]; ///< obtained number of calls, per execution
     std::int32_t expected_calls[2]; ///< minimum of the range, obtained count when passed, -2 when failed
-    std::int32_t call_verdict[2];   ///< 1 when the call count check passed
+    std::int32_t call_verdict[2]; ///< 1 when the call count check passed
     node_list<report_node> call_list; ///< N_STUBCAL nodes in ascending call_number order, no duplicates
-    std::int32_t range_flag[2];     ///< 1 when minimum and maximum differ
+    std::int32_t range_flag[2]; ///< 1 when minimum and maximum differ
     /// 1 once the results gave this cell a call count line or a stub call in the execution being read:
     /// only such cells have a stub image, so that an element shows the stubs it used and nothing of an
     /// earlier execution or test.
@@ -61,8 +61,9 @@ stub_call_row *make_stub_call_row(std::int32_t row);
 [[nodiscard]] stub_call_cell *stub_call_cell_at(stub_call_row *row, std::int32_t index);
 
 /// The clearing at each new element and after each execution: every existing row gets zero counts,
-/// verdicts, expected counts, range flags and `used`, `closed` 0 and empty call lists, whose N_STUBCAL nodes are released with their parameter
-/// value trees; then the stub cursor is set back (current stub index -1, current row 0, no call).
+/// verdicts, expected counts, range flags and `used`, `closed` 0 and empty call lists, whose N_STUBCAL nodes are
+/// released with their parameter value trees; then the stub cursor is set back (current stub index -1, current row 0,
+/// no call).
 void clear_stub_call_table();
 
 /// Releases every row (their calls as in clear_stub_call_table): a newly loaded MDT file starts without
@@ -72,8 +73,8 @@ void drop_stub_call_rows();
 /// The N_STUBCAL with `call_number` in a call list, or null; `predecessor` (when given) receives the
 /// node before it, or when none is found the last call with a smaller number (null for the front).
 /// Constant time for a number above the last one.
-report_node *find_stub_call(const node_list<report_node> &call_list, std::int32_t call_number,
-                            report_node **predecessor);
+report_node *find_stub_call(
+    const node_list<report_node> &call_list, std::int32_t call_number, report_node **predecessor);
 
 /// Inserts `call` before the first call whose number is not smaller. A null call changes nothing.
 void insert_stub_call(node_list<report_node> &call_list, report_node *call);

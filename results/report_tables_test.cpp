@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // Every test starts from a run's starting state and leaves it behind, stubs released.
-class ReportTables : public testing::Test {
+class ReportTables : public testing::Test
+{
 protected:
     void SetUp() override { reset_report_tables(); }
     void TearDown() override
@@ -68,7 +70,7 @@ TEST_F(ReportTables, StubNumbersDesignateEntriesFromTheFirstStubNumber)
     const struct {
         std::int32_t number;
         std::int32_t index;
-    } cases[] = {{4, 0}, {6, 2}, {3, -1}, {7, -1}, {-2147483647 - 1, -1}, {2147483647, -1}};
+    } cases[] = { { 4, 0 }, { 6, 2 }, { 3, -1 }, { 7, -1 }, { -2147483647 - 1, -1 }, { 2147483647, -1 } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.number);
         EXPECT_EQ(stub_index(c.number), c.index);
@@ -112,11 +114,11 @@ TEST_F(ReportTables, RowsBeyondTheTableAreRefusedOnceUntilTheNextClearing)
     EXPECT_NE(make_stub_call_row(STUB_CALL_ROWS - 1), nullptr);
     const char *refused = "Kovrin-W-DEBORDCASE,   make_stub_call_row\n";
     EXPECT_EQ(console_of([] {
-                  EXPECT_EQ(make_stub_call_row(STUB_CALL_ROWS), nullptr);
-                  EXPECT_EQ(make_stub_call_row(STUB_CALL_ROWS + 5), nullptr);
-                  EXPECT_EQ(make_stub_call_row(-1), nullptr);
-              }),
-              refused);
+        EXPECT_EQ(make_stub_call_row(STUB_CALL_ROWS), nullptr);
+        EXPECT_EQ(make_stub_call_row(STUB_CALL_ROWS + 5), nullptr);
+        EXPECT_EQ(make_stub_call_row(-1), nullptr);
+    }),
+        refused);
     EXPECT_EQ(stub_call_table_row(STUB_CALL_ROWS), nullptr);
     clear_stub_call_table();
     EXPECT_EQ(console_of([] { make_stub_call_row(STUB_CALL_ROWS); }), refused);
@@ -126,7 +128,7 @@ TEST_F(ReportTables, ClearingEmptiesEveryRowAndSetsTheStubCursorBack)
 {
     add_stubs(1, 2);
     // Rows 0 and 2 hold results; row 1 was never made (a stub block that stored nothing).
-    for (std::int32_t r : {0, 2}) {
+    for (std::int32_t r : { 0, 2 }) {
         stub_call_row *row = make_stub_call_row(r);
         row->closed = 1;
         stub_call_cell &cell = row->cells[1];
@@ -153,7 +155,7 @@ TEST_F(ReportTables, ClearingEmptiesEveryRowAndSetsTheStubCursorBack)
     clear_stub_call_table();
     EXPECT_EQ(free_report_node_count(), report_waiting + 4);
     EXPECT_EQ(free_rio_node_count(), rio_waiting + 4);
-    for (std::int32_t r : {0, 2}) {
+    for (std::int32_t r : { 0, 2 }) {
         SCOPED_TRACE(r);
         stub_call_row *row = stub_call_table_row(r);
         ASSERT_NE(row, nullptr); // rows are cleared, not released
@@ -186,10 +188,10 @@ TEST_F(ReportTables, CallListsStayInAscendingCallOrderWithoutDuplicates)
         std::initializer_list<std::int32_t> calls;
         const char *expected;
     } cases[] = {
-        {{1, 2, 3}, "1 2 3"},
-        {{3, 1, 2}, "1 2 3"},
-        {{5, 5, 1, 5}, "1 5"},
-        {{}, ""},
+        { { 1, 2, 3 }, "1 2 3" },
+        { { 3, 1, 2 }, "1 2 3" },
+        { { 5, 5, 1, 5 }, "1 5" },
+        { {}, "" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.expected);
@@ -220,7 +222,7 @@ TEST_F(ReportTables, FindStubCallGivesThePredecessor)
         std::int32_t number;
         report_node *found;
         report_node *predecessor;
-    } cases[] = {{2, c2, nullptr}, {7, c7, c2}, {1, nullptr, nullptr}, {5, nullptr, c2}, {9, nullptr, c7}};
+    } cases[] = { { 2, c2, nullptr }, { 7, c7, c2 }, { 1, nullptr, nullptr }, { 5, nullptr, c2 }, { 9, nullptr, c7 } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.number);
         report_node *before = c7;
@@ -235,16 +237,16 @@ TEST_F(ReportTables, FindStubCallGivesThePredecessor)
 TEST_F(ReportTables, PositionTableStartsUnknownAndIsBounded)
 {
     for (std::int32_t i = 0; i < POSITION_TABLE_SIZE; ++i)
-        EXPECT_EQ(position_entry(i), (ptu_position{-1, -1}));
-    EXPECT_TRUE(set_position_entry(7, {1, 12}));
-    EXPECT_TRUE(set_position_entry(0, {3, 4}));
-    EXPECT_FALSE(set_position_entry(8, {5, 5}));
-    EXPECT_FALSE(set_position_entry(-1, {5, 5}));
-    EXPECT_EQ(position_entry(7), (ptu_position{1, 12}));
-    EXPECT_EQ(position_entry(0), (ptu_position{3, 4}));
-    EXPECT_EQ(position_entry(8), (ptu_position{UNSET_POS, UNSET_POS}));
+        EXPECT_EQ(position_entry(i), (ptu_position { -1, -1 }));
+    EXPECT_TRUE(set_position_entry(7, { 1, 12 }));
+    EXPECT_TRUE(set_position_entry(0, { 3, 4 }));
+    EXPECT_FALSE(set_position_entry(8, { 5, 5 }));
+    EXPECT_FALSE(set_position_entry(-1, { 5, 5 }));
+    EXPECT_EQ(position_entry(7), (ptu_position { 1, 12 }));
+    EXPECT_EQ(position_entry(0), (ptu_position { 3, 4 }));
+    EXPECT_EQ(position_entry(8), (ptu_position { UNSET_POS, UNSET_POS }));
     reset_position_table();
-    EXPECT_EQ(position_entry(7), (ptu_position{-1, -1}));
+    EXPECT_EQ(position_entry(7), (ptu_position { -1, -1 }));
 }
 
 TEST_F(ReportTables, IncludeTableKeepsNumbersZeroToNineHundredNinetyNine)
@@ -299,9 +301,9 @@ TEST_F(ReportTables, CursorsStartEmptyWithTheirCounters)
     cursors.varline_hint.varline = element;
     reset_reader_cursors();
     const reader_cursors &c = cursors;
-    for (report_node *node : {c.header, c.current_service, c.current_test, c.current_element, c.current_environment,
-                              c.current_stub, c.pending_repeat, c.last_node, c.comment_owners[0], c.comment_owners[1],
-                              c.comment_owners[2], c.exception_element, c.current_call, c.varline_hint.varline})
+    for (report_node *node : { c.header, c.current_service, c.current_test, c.current_element, c.current_environment,
+             c.current_stub, c.pending_repeat, c.last_node, c.comment_owners[0], c.comment_owners[1],
+             c.comment_owners[2], c.exception_element, c.current_call, c.varline_hint.varline })
         EXPECT_EQ(node, nullptr);
     EXPECT_EQ(c.last_terminal, nullptr);
     EXPECT_EQ(c.element_hint.element, nullptr);

@@ -17,9 +17,15 @@
 /// Owns the type descriptors of one test and installs them as the type table; the previous table and
 /// dimension count come back when it ends. The descriptors are plain records owned here, so that a
 /// test depends neither on the state of the DDT node pool nor on its loader.
-class hand_made_types {
+class hand_made_types
+{
 public:
-    hand_made_types() : saved_table(type_table), saved_size(type_table_size), saved_dims(max_array_dims) {}
+    hand_made_types()
+        : saved_table(type_table)
+        , saved_size(type_table_size)
+        , saved_dims(max_array_dims)
+    {
+    }
     ~hand_made_types()
     {
         type_table = saved_table;
@@ -32,7 +38,7 @@ public:
     /// A new descriptor of `kind` named `name`, not in the table.
     ddt_node *make(ddt_kind kind, const char *name = "")
     {
-        nodes.push_back(ddt_node{});
+        nodes.push_back(ddt_node {});
         ddt_node *node = &nodes.back();
         node->kind = kind;
         node->name = intern(name);
@@ -81,8 +87,8 @@ private:
 
 inline const char *nature_name(std::int32_t nature)
 {
-    static const char *const names[] = {"COMMENT", "REQUIREMENT", "TERMINAL", "RECORD", "ARRAY",
-                                        "ELEM",    "OPT",         "FREED",    "REPEAT", "EXCEPTION"};
+    static const char *const names[]
+        = { "COMMENT", "REQUIREMENT", "TERMINAL", "RECORD", "ARRAY", "ELEM", "OPT", "FREED", "REPEAT", "EXCEPTION" };
     return nature >= 0 && nature <= 9 ? names[nature] : "?";
 }
 
@@ -136,7 +142,7 @@ inline std::string element_order(const rio_node *array, std::int32_t count)
 /// Releases a value tree and every node it holds, so that the sanitizer run finds nothing left behind.
 inline void release_value_tree(rio_node *root)
 {
-    std::vector<rio_node *> pending{root};
+    std::vector<rio_node *> pending { root };
     while (!pending.empty()) {
         rio_node *node = pending.back();
         pending.pop_back();
@@ -159,7 +165,7 @@ inline void release_value_tree(rio_node *root)
 /// trees) and everything in their results lists.
 inline void release_report_tree(report_node *root)
 {
-    std::vector<report_node *> pending{root};
+    std::vector<report_node *> pending { root };
     while (!pending.empty()) {
         report_node *node = pending.back();
         pending.pop_back();

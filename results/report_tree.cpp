@@ -7,7 +7,8 @@
 #include <limits>
 #include <utility>
 
-namespace {
+namespace
+{
 
 // Released nodes wait here: the tree is rebuilt from them test after test.
 free_list<report_node> released_report_nodes;
@@ -62,9 +63,9 @@ report_node *create_report_node(report_kind kind)
     report_node *node = released_report_nodes.take();
     if (node == nullptr)
         node = new report_node;
-    *node = report_node{};
+    *node = report_node {};
     node->kind = kind;
-    constexpr ptu_position unset{UNSET_POS, UNSET_POS};
+    constexpr ptu_position unset { UNSET_POS, UNSET_POS };
     switch (kind) {
     case N_HEADER:
         node->header.all_correct = 1;
@@ -112,11 +113,11 @@ rio_node *create_rio_node(rio_nature nature)
     if (node != nullptr) {
         // The index storage stays with the node, so that a recycled element does not allocate again.
         std::vector<std::int32_t> indices = std::move(node->indices);
-        *node = rio_node{};
+        *node = rio_node {};
         indices.clear();
         node->indices = std::move(indices);
     } else {
-        node = new rio_node{};
+        node = new rio_node {};
     }
     node->nature = nature;
     switch (nature) {
@@ -215,7 +216,7 @@ void append_collapsed_record(report_node *test, symbol exec_name)
     collapsed_record *record = released_collapsed_records.take();
     if (record == nullptr)
         record = new collapsed_record;
-    *record = collapsed_record{nullptr, exec_name};
+    *record = collapsed_record { nullptr, exec_name };
     if (test->test.collapsed_last != nullptr)
         test->test.collapsed_last->next = record;
     else
@@ -244,14 +245,15 @@ void append_failed_execution(report_node *service, symbol exec_name)
     if (service == nullptr)
         return;
     node_list<failed_record> &list = service->service.failed_tests;
-    if (list.last != nullptr && list.last->exec_name == exec_name && list.last->count < std::numeric_limits<std::int32_t>::max()) {
+    if (list.last != nullptr && list.last->exec_name == exec_name
+        && list.last->count < std::numeric_limits<std::int32_t>::max()) {
         ++list.last->count;
         return;
     }
     failed_record *record = released_failed_records.take();
     if (record == nullptr)
         record = new failed_record;
-    *record = failed_record{nullptr, exec_name, 1};
+    *record = failed_record { nullptr, exec_name, 1 };
     if (list.last != nullptr)
         list.last->next = record;
     else

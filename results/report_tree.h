@@ -189,7 +189,7 @@ struct report_node {
 
 /// `exec_block` flags.
 constexpr std::uint8_t CORRECT = 0x02; ///< the check passed
-constexpr std::uint8_t VALUED = 0x04;  ///< a result line was stored
+constexpr std::uint8_t VALUED = 0x04; ///< a result line was stored
 
 /// The results of one terminal value in one execution.
 struct exec_block {
@@ -206,7 +206,7 @@ struct exec_block {
 struct rio_node {
     rio_node *next;
     rio_node *parent; ///< the enclosing value node inside a value tree
-    ddt_node *type;   ///< the type descriptor a value node was built from; null for other natures
+    ddt_node *type; ///< the type descriptor a value node was built from; null for other natures
     rio_nature nature;
     std::int32_t key; ///< parameter position of a stub parameter tree; executions of a family record
 

@@ -8,7 +8,8 @@
 #include <sstream>
 #include <type_traits>
 
-namespace {
+namespace
+{
 
 // Every field of a node as text, so that one comparison shows any field left over from an earlier use.
 template <class Node> void put_list(std::ostream &out, const char *name, const node_list<Node> &list)
@@ -34,11 +35,11 @@ std::string dump(const report_node &n)
         put_list(out, "results", list);
     out << "\n header:";
     const header_part &h = n.header;
-    for (symbol s : {h.command_line, h.prepro_date, h.rio_date, h.rio2_date, h.postpro_options, h.machine_name,
-                     h.machine_version, h.service_type, h.source_name, h.source_version, h.test_name,
-                     h.test_version, h.prepro_version, h.language, h.target, h.sgdb, h.data_file})
+    for (symbol s : { h.command_line, h.prepro_date, h.rio_date, h.rio2_date, h.postpro_options, h.machine_name,
+             h.machine_version, h.service_type, h.source_name, h.source_version, h.test_name, h.test_version,
+             h.prepro_version, h.language, h.target, h.sgdb, h.data_file })
         p("text", s);
-    for (std::int32_t v : {h.tests_nonempty, h.tests_empty, h.tests_correct, h.tests_incorrect})
+    for (std::int32_t v : { h.tests_nonempty, h.tests_empty, h.tests_correct, h.tests_incorrect })
         i("count", v);
     i("all_correct", h.all_correct);
     i("closing", h.closing);
@@ -48,7 +49,7 @@ std::string dump(const report_node &n)
     put_position(out, s.ptu_position);
     i("number", s.number);
     p("info", s.info);
-    for (std::int32_t v : {s.tests_nonempty, s.tests_empty, s.tests_correct, s.tests_incorrect})
+    for (std::int32_t v : { s.tests_nonempty, s.tests_empty, s.tests_correct, s.tests_incorrect })
         i("count", v);
     i("closing", s.closing);
     i("all_correct", s.all_correct);
@@ -105,8 +106,8 @@ std::string dump(const report_node &n)
     put_list(out, "parameters", n.stubcal.parameters);
     out << "\n repeat:";
     const repeat_part &r = n.repeat;
-    for (std::int32_t value : {r.init_loop, r.init_alt, r.has_init_alt, r.has_init, r.ev_loop, r.ev_alt, r.has_ev,
-                               r.number})
+    for (std::int32_t value :
+        { r.init_loop, r.init_alt, r.has_init_alt, r.has_init, r.ev_loop, r.ev_alt, r.has_ev, r.number })
         i("v", value);
     return out.str();
 }
@@ -174,9 +175,9 @@ rio_node *soiled_rio_node()
     node->key = node->dimensions = node->whole_ok[0] = node->whole_ok[1] = node->writer_mark = 7;
     node->used = node->loop_id = node->iterations = node->code = node->exec_code[0] = node->exec_code[1] = 7;
     node->text = text;
-    node->fields = {junk, junk};
+    node->fields = { junk, junk };
     for (exec_block &block : node->exec)
-        block = exec_block{0xFF, text, text, text, text, {junk, junk}};
+        block = exec_block { 0xFF, text, text, text, text, { junk, junk } };
     node->indices.assign(9, 7);
     destroy_rio_node(node);
     return node;
@@ -187,36 +188,36 @@ struct report_defaults_case {
     void (*defaults)(report_node &);
 };
 
-constexpr ptu_position unset{UNSET_POS, UNSET_POS};
+constexpr ptu_position unset { UNSET_POS, UNSET_POS };
 
 const report_defaults_case report_defaults[] = {
-    {N_HEADER, [](report_node &n) { n.header.all_correct = 1; }},
-    {N_COMMENT, [](report_node &) {}},
-    {N_SERVICE,
-     [](report_node &n) {
-         n.service.ptu_position = unset;
-         n.service.all_correct = 1;
-     }},
-    {N_TEST,
-     [](report_node &n) {
-         n.test.ptu_position = unset;
-         n.test.duration[0] = n.test.duration[1] = -1.0;
-         n.test.empty = 1;
-         n.test.correct = 1;
-     }},
-    {N_ELEMENT, [](report_node &n) { n.element.ptu_position = unset; }},
-    {N_ENVIRON, [](report_node &n) { n.environment.ptu_position = unset; }},
-    {N_VARLINE,
-     [](report_node &n) {
-         n.varline.type_index = UNSET_POS;
-         n.varline.ptu_position = unset;
-         n.varline.number = UNSET_POS;
-         n.varline.unreached = 1;
-     }},
-    {N_STUB, [](report_node &n) { n.stub.ptu_position = unset; }},
-    {N_STUBCAL, [](report_node &) {}},
-    {N_FREEDR, [](report_node &) {}},
-    {N_REPEAT, [](report_node &) {}},
+    { N_HEADER, [](report_node &n) { n.header.all_correct = 1; } },
+    { N_COMMENT, [](report_node &) {} },
+    { N_SERVICE,
+        [](report_node &n) {
+            n.service.ptu_position = unset;
+            n.service.all_correct = 1;
+        } },
+    { N_TEST,
+        [](report_node &n) {
+            n.test.ptu_position = unset;
+            n.test.duration[0] = n.test.duration[1] = -1.0;
+            n.test.empty = 1;
+            n.test.correct = 1;
+        } },
+    { N_ELEMENT, [](report_node &n) { n.element.ptu_position = unset; } },
+    { N_ENVIRON, [](report_node &n) { n.environment.ptu_position = unset; } },
+    { N_VARLINE,
+        [](report_node &n) {
+            n.varline.type_index = UNSET_POS;
+            n.varline.ptu_position = unset;
+            n.varline.number = UNSET_POS;
+            n.varline.unreached = 1;
+        } },
+    { N_STUB, [](report_node &n) { n.stub.ptu_position = unset; } },
+    { N_STUBCAL, [](report_node &) {} },
+    { N_FREEDR, [](report_node &) {} },
+    { N_REPEAT, [](report_node &) {} },
 };
 
 } // namespace
@@ -225,7 +226,7 @@ TEST(ReportTree, EveryKindStartsWithItsDefaultsAlsoOnAReleasedNode)
 {
     for (const auto &c : report_defaults) {
         SCOPED_TRACE(c.kind);
-        report_node expected{};
+        report_node expected {};
         expected.kind = c.kind;
         c.defaults(expected);
 
@@ -246,12 +247,12 @@ TEST(ReportTree, EveryKindStartsWithItsDefaultsAlsoOnAReleasedNode)
 
 TEST(ReportTree, UnknownKindIsReportedAndStillGivesANode)
 {
-    for (report_kind kind : {report_kind(11), report_kind(42), report_kind(-1)}) {
+    for (report_kind kind : { report_kind(11), report_kind(42), report_kind(-1) }) {
         SCOPED_TRACE(kind);
         report_node *node = nullptr;
         EXPECT_EQ(console_of([&] { node = create_report_node(kind); }), "Kovrin-W-DEBORDCASE,   create_report_node\n");
         ASSERT_NE(node, nullptr);
-        report_node expected{};
+        report_node expected {};
         expected.kind = kind;
         EXPECT_EQ(dump(*node), dump(expected));
         destroy_report_node(node);
@@ -286,25 +287,25 @@ TEST(ReportTree, EveryNatureStartsWithItsDefaultsAlsoOnAReleasedNode)
         rio_nature nature;
         void (*defaults)(rio_node &);
     } const cases[] = {
-        {N_RIO_COMMENT, [](rio_node &) {}},
-        {N_RIO_REQUIREMENT, [](rio_node &) {}},
-        {N_RIO_TERMINAL, [](rio_node &) {}},
-        {N_RIO_RECORD, [](rio_node &) {}},
-        {N_RIO_ARRAY_DESC, [](rio_node &n) { n.writer_mark = 1; }},
-        {N_RIO_ARRAY_ELEM, [](rio_node &n) { n.indices.assign(3, 0); }},
-        {N_RIO_OPT, [](rio_node &) {}},
-        {N_RIO_REPEAT, [](rio_node &) {}},
-        {N_RIO_EXCEPTION,
-         [](rio_node &n) {
-             n.code = -1;
-             n.exec_code[0] = n.exec_code[1] = -1;
-         }},
+        { N_RIO_COMMENT, [](rio_node &) {} },
+        { N_RIO_REQUIREMENT, [](rio_node &) {} },
+        { N_RIO_TERMINAL, [](rio_node &) {} },
+        { N_RIO_RECORD, [](rio_node &) {} },
+        { N_RIO_ARRAY_DESC, [](rio_node &n) { n.writer_mark = 1; } },
+        { N_RIO_ARRAY_ELEM, [](rio_node &n) { n.indices.assign(3, 0); } },
+        { N_RIO_OPT, [](rio_node &) {} },
+        { N_RIO_REPEAT, [](rio_node &) {} },
+        { N_RIO_EXCEPTION,
+            [](rio_node &n) {
+                n.code = -1;
+                n.exec_code[0] = n.exec_code[1] = -1;
+            } },
     };
     hand_made_types types;
     max_array_dims = 3;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.nature);
-        rio_node expected{};
+        rio_node expected {};
         expected.nature = c.nature;
         c.defaults(expected);
 
@@ -323,7 +324,7 @@ TEST(ReportTree, EveryNatureStartsWithItsDefaultsAlsoOnAReleasedNode)
 TEST(ReportTree, ElementIndexSlotsFollowTheLargestDimensionCount)
 {
     hand_made_types types;
-    for (std::int32_t dims : {1, 5, 0, -2}) {
+    for (std::int32_t dims : { 1, 5, 0, -2 }) {
         SCOPED_TRACE(dims);
         max_array_dims = dims;
         rio_node *element = create_rio_node(N_RIO_ARRAY_ELEM);
@@ -334,12 +335,12 @@ TEST(ReportTree, ElementIndexSlotsFollowTheLargestDimensionCount)
 
 TEST(ReportTree, ReleasedAndUnknownNaturesAreReportedAndStillGiveANode)
 {
-    for (rio_nature nature : {N_RIO_FREED, rio_nature(10), rio_nature(-1)}) {
+    for (rio_nature nature : { N_RIO_FREED, rio_nature(10), rio_nature(-1) }) {
         SCOPED_TRACE(nature);
         rio_node *node = nullptr;
         EXPECT_EQ(console_of([&] { node = create_rio_node(nature); }), "Kovrin-W-DEBORDCASE,   create_rio_node\n");
         ASSERT_NE(node, nullptr);
-        rio_node expected{};
+        rio_node expected {};
         expected.nature = nature;
         EXPECT_EQ(dump(*node), dump(expected));
         if (nature == N_RIO_FREED)
@@ -360,7 +361,8 @@ TEST(ReportTree, ResultNodeReleaseRefusesNullAndSecondRelease)
     EXPECT_EQ(free_rio_node_count(), waiting + 1);
 }
 
-namespace {
+namespace
+{
 
 // A result list whose keys are given, in list order.
 struct keyed_list {
@@ -407,17 +409,17 @@ TEST(ReportTree, InsertByKeyKeepsAscendingOrderAndTheLastNode)
         std::initializer_list<std::int32_t> inserted;
         const char *expected;
     } cases[] = {
-        {{}, ""},
-        {{3}, "3"},
-        {{1, 2, 3}, "1 2 3"},
-        {{3, 2, 1}, "1 2 3"},
-        {{2, 5, 1, 4, 3}, "1 2 3 4 5"},
+        { {}, "" },
+        { { 3 }, "3" },
+        { { 1, 2, 3 }, "1 2 3" },
+        { { 3, 2, 1 }, "1 2 3" },
+        { { 2, 5, 1, 4, 3 }, "1 2 3 4 5" },
         // An equal key goes in front of the nodes it equals: the newest of equals comes first.
-        {{2, 7, 2}, "2 2 7"},
+        { { 2, 7, 2 }, "2 2 7" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.expected);
-        keyed_list made{};
+        keyed_list made {};
         for (std::int32_t key : c.inserted) {
             rio_node *node = create_rio_node(N_RIO_COMMENT);
             node->key = key;
@@ -430,7 +432,7 @@ TEST(ReportTree, InsertByKeyKeepsAscendingOrderAndTheLastNode)
         EXPECT_EQ(made.list.last, tail);
     }
 
-    keyed_list equal{2, 7};
+    keyed_list equal { 2, 7 };
     rio_node *newest = create_rio_node(N_RIO_COMMENT);
     newest->key = 2;
     insert_by_key(equal.list, newest);
@@ -439,13 +441,19 @@ TEST(ReportTree, InsertByKeyKeepsAscendingOrderAndTheLastNode)
 
 TEST(ReportTree, FindByKeyGivesTheNodeAndItsPredecessor)
 {
-    keyed_list made{2, 4, 4, 9};
+    keyed_list made { 2, 4, 4, 9 };
     const struct {
         std::int32_t key;
-        int found;       // position of the node found, -1 none
+        int found; // position of the node found, -1 none
         int predecessor; // position of the predecessor, -1 none
     } cases[] = {
-        {2, 0, -1}, {4, 1, 0}, {9, 3, 2}, {1, -1, -1}, {3, -1, 0}, {5, -1, 2}, {10, -1, 3},
+        { 2, 0, -1 },
+        { 4, 1, 0 },
+        { 9, 3, 2 },
+        { 1, -1, -1 },
+        { 3, -1, 0 },
+        { 5, -1, 2 },
+        { 10, -1, 3 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.key);
@@ -456,22 +464,22 @@ TEST(ReportTree, FindByKeyGivesTheNodeAndItsPredecessor)
         EXPECT_EQ(find_by_key(made.list, c.key, nullptr), found);
     }
     rio_node *before = made.list.first;
-    EXPECT_EQ(find_by_key(node_list<rio_node>{}, 4, &before), nullptr);
+    EXPECT_EQ(find_by_key(node_list<rio_node> {}, 4, &before), nullptr);
     EXPECT_EQ(before, nullptr);
 }
 
 TEST(ReportTree, KthNodeCountsFromOne)
 {
-    keyed_list made{10, 20, 30};
+    keyed_list made { 10, 20, 30 };
     const struct {
         std::int32_t k;
         int expected;
-    } cases[] = {{1, 0}, {2, 1}, {3, 2}, {4, -1}, {0, -1}, {-1, -1}};
+    } cases[] = { { 1, 0 }, { 2, 1 }, { 3, 2 }, { 4, -1 }, { 0, -1 }, { -1, -1 } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.k);
         EXPECT_EQ(made.position(kth_node(made.list, c.k)), c.expected);
     }
-    EXPECT_EQ(kth_node(node_list<report_node>{}, 1), nullptr);
+    EXPECT_EQ(kth_node(node_list<report_node> {}, 1), nullptr);
 }
 
 TEST(ReportTree, AppendFindsTheEndEvenAfterAChangeByHand)
@@ -499,7 +507,7 @@ TEST(ReportTree, AppendFindsTheEndEvenAfterAChangeByHand)
     EXPECT_EQ(kth_node(list, 1), d);
     EXPECT_EQ(kth_node(list, 3), b);
     EXPECT_EQ(list.last, b);
-    for (report_node *node : {a, b, c, d})
+    for (report_node *node : { a, b, c, d })
         destroy_report_node(node);
 }
 

@@ -11,7 +11,8 @@
 // from the DDT file, and a deep file must not exhaust the call stack. The stack visits the nodes in the
 // order a recursive walk would, so warnings come out in that order too.
 
-namespace {
+namespace
+{
 
 void report_copy_tdc(const char *code) { msg_warning(code, "copy_tdc_tree_into_rio"); }
 
@@ -67,7 +68,8 @@ struct tdc_frame {
     bool started;
 };
 
-class tdc_copier {
+class tdc_copier
+{
 public:
     rio_node *run(ddt_node *type)
     {
@@ -105,7 +107,7 @@ private:
             node->dimensions = shape->dimension_count;
         if (composite) {
             on_path.insert(shape);
-            stack.push_back({node, shape, nullptr, false});
+            stack.push_back({ node, shape, nullptr, false });
         }
         return node;
     }
@@ -160,7 +162,8 @@ struct rio_frame {
     bool started;
 };
 
-class rio_copier {
+class rio_copier
+{
 public:
     rio_node *run(rio_node *source)
     {
@@ -202,9 +205,8 @@ private:
         copy->type = source->type;
         if (source->nature == N_RIO_ARRAY_DESC)
             copy->dimensions = source->dimensions;
-        if (source->nature == N_RIO_RECORD || source->nature == N_RIO_ARRAY_DESC
-            || source->nature == N_RIO_ARRAY_ELEM)
-            stack.push_back({source, copy, nullptr, false});
+        if (source->nature == N_RIO_RECORD || source->nature == N_RIO_ARRAY_DESC || source->nature == N_RIO_ARRAY_ELEM)
+            stack.push_back({ source, copy, nullptr, false });
         return copy;
     }
 
@@ -217,9 +219,9 @@ private:
             frame.started = true;
             frame.next_field = source->fields.first;
             // The record's leading part, the array's first element, the element's value.
-            rio_node *only = source->nature == N_RIO_RECORD       ? source->leading_part
-                             : source->nature == N_RIO_ARRAY_DESC ? source->element
-                                                                  : source->value;
+            rio_node *only = source->nature == N_RIO_RECORD ? source->leading_part
+                : source->nature == N_RIO_ARRAY_DESC        ? source->element
+                                                            : source->value;
             if (rio_node *child = make(only)) {
                 child->parent = copy;
                 if (source->nature == N_RIO_RECORD)
@@ -279,8 +281,8 @@ int compare_element_indices(const std::int32_t *indices, std::int32_t count, con
     return 0;
 }
 
-rio_node *select_array_element(rio_node *array, const std::int32_t *indices, std::int32_t count,
-                               element_search_hint &hint)
+rio_node *select_array_element(
+    rio_node *array, const std::int32_t *indices, std::int32_t count, element_search_hint &hint)
 {
     if (array == nullptr || array->nature != N_RIO_ARRAY_DESC)
         return nullptr;
@@ -291,7 +293,7 @@ rio_node *select_array_element(rio_node *array, const std::int32_t *indices, std
     if (first->used == 0) {
         first->used = 1;
         set_element_indices(first, indices, count);
-        hint = {array, first};
+        hint = { array, first };
         return first;
     }
 
@@ -308,7 +310,7 @@ rio_node *select_array_element(rio_node *array, const std::int32_t *indices, std
     for (rio_node *element = start; element != nullptr; element = element->next) {
         const int order = compare_element_indices(indices, count, element);
         if (order == 0) {
-            hint = {array, element};
+            hint = { array, element };
             return element;
         }
         if (order < 0)
@@ -327,7 +329,7 @@ rio_node *select_array_element(rio_node *array, const std::int32_t *indices, std
         made->next = array->element;
         array->element = made;
     }
-    hint = {array, made};
+    hint = { array, made };
     return made;
 }
 
@@ -351,8 +353,7 @@ report_node *search_varline_in_current_test(std::int32_t number, report_node *no
                 return found;
         return nullptr;
     case N_ENVIRON:
-        for (report_node *variable = node->environment.variables.first; variable != nullptr;
-             variable = variable->next)
+        for (report_node *variable = node->environment.variables.first; variable != nullptr; variable = variable->next)
             if (report_node *found = search_varline_in_current_test(number, variable))
                 return found;
         return nullptr;
@@ -413,7 +414,7 @@ report_node *search_varline_in_current_test(std::int32_t number, report_node *te
                 return search_varline_in_current_test(number, test);
             highest = std::max(highest, variable->varline.number);
             if (variable->varline.number == number) {
-                hint = {test, element, environment, variable, highest};
+                hint = { test, element, environment, variable, highest };
                 return variable;
             }
         }

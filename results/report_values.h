@@ -47,8 +47,8 @@ int compare_element_indices(const std::int32_t *indices, std::int32_t count, con
 /// belongs to this list and does not come after `indices`, so access in ascending order costs constant
 /// time; the result is the same as a search from the start. The hint is set to the element returned.
 /// Null (and the hint unchanged) when `array` is not an array value or has no element.
-rio_node *select_array_element(rio_node *array, const std::int32_t *indices, std::int32_t count,
-                               element_search_hint &hint);
+rio_node *select_array_element(
+    rio_node *array, const std::int32_t *indices, std::int32_t count, element_search_hint &hint);
 
 /// The N_VARLINE with `number` below `node`, or null, depth first: a test searches its elements in order,
 /// an element its own variables and then its environments, an environment its variables; a variable

@@ -8,7 +8,8 @@
 #include <set>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const char *const internerr_copy = "Kovrin-W-INTERNERR,   copy_tdc_tree_into_rio\n";
 const char *const debordcase_copy = "Kovrin-W-DEBORDCASE,   copy_tdc_tree_into_rio\n";
@@ -39,136 +40,136 @@ ddt_node *derived_from(hand_made_types &t, std::int32_t number, const char *name
 }
 
 const value_tree_case value_tree_cases[] = {
-    {"int", [](hand_made_types &t) { return terminal_of(t, N__INT_TYPE); }, "TERMINAL<T>", ""},
-    {"float", [](hand_made_types &t) { return terminal_of(t, N__FLOAT_TYPE); }, "TERMINAL<T>", ""},
-    {"boolean", [](hand_made_types &t) { return terminal_of(t, N__BOOLEAN_TYPE); }, "TERMINAL<T>", ""},
-    {"char", [](hand_made_types &t) { return terminal_of(t, N__CHAR_TYPE); }, "TERMINAL<T>", ""},
-    {"string", [](hand_made_types &t) { return terminal_of(t, N__STRING_TYPE); }, "TERMINAL<T>", ""},
-    {"access", [](hand_made_types &t) { return terminal_of(t, N__ACCESS_TYPE); }, "TERMINAL<T>", ""},
-    {"modular", [](hand_made_types &t) { return terminal_of(t, N__MODULAR_TYPE); }, "TERMINAL<T>", ""},
-    {"private", [](hand_made_types &t) { return terminal_of(t, N__PRIVATE); }, "TERMINAL<T>", ""},
-    {"enum", [](hand_made_types &t) { return terminal_of(t, N__ENUM_TYPE); }, "TERMINAL<T>", ""},
-    {"opt", [](hand_made_types &t) { return t.make(N__OPT, "O"); }, "OPT<O>", ""},
+    { "int", [](hand_made_types &t) { return terminal_of(t, N__INT_TYPE); }, "TERMINAL<T>", "" },
+    { "float", [](hand_made_types &t) { return terminal_of(t, N__FLOAT_TYPE); }, "TERMINAL<T>", "" },
+    { "boolean", [](hand_made_types &t) { return terminal_of(t, N__BOOLEAN_TYPE); }, "TERMINAL<T>", "" },
+    { "char", [](hand_made_types &t) { return terminal_of(t, N__CHAR_TYPE); }, "TERMINAL<T>", "" },
+    { "string", [](hand_made_types &t) { return terminal_of(t, N__STRING_TYPE); }, "TERMINAL<T>", "" },
+    { "access", [](hand_made_types &t) { return terminal_of(t, N__ACCESS_TYPE); }, "TERMINAL<T>", "" },
+    { "modular", [](hand_made_types &t) { return terminal_of(t, N__MODULAR_TYPE); }, "TERMINAL<T>", "" },
+    { "private", [](hand_made_types &t) { return terminal_of(t, N__PRIVATE); }, "TERMINAL<T>", "" },
+    { "enum", [](hand_made_types &t) { return terminal_of(t, N__ENUM_TYPE); }, "TERMINAL<T>", "" },
+    { "opt", [](hand_made_types &t) { return t.make(N__OPT, "O"); }, "OPT<O>", "" },
     // The root keeps the descriptor it was asked for, not the one its shape came from.
-    {"derived",
-     [](hand_made_types &t) {
-         enter_terminals(t);
-         return derived_from(t, 1);
-     },
-     "TERMINAL<D>", ""},
-    {"field",
-     [](hand_made_types &t) {
-         enter_terminals(t);
-         ddt_node *field = t.make(N__FIELD, "F");
-         field->type_number = 2;
-         return field;
-     },
-     "TERMINAL<F>", ""},
-    {"derived from a derived record",
-     [](hand_made_types &t) {
-         enter_terminals(t);
-         ddt_node *record = t.type(3, N__RECORD, "R");
-         t.component(record->components, N__FIELD, 1, "A");
-         t.enter(4, derived_from(t, 3, "D1"));
-         return derived_from(t, 4, "D2");
-     },
-     "RECORD<D2>{-;TERMINAL<A>}", ""},
-    {"record with leading part, optional component and fields",
-     [](hand_made_types &t) {
-         enter_terminals(t);
-         ddt_node *record = t.make(N__RECORD, "R");
-         record->leading_component = t.make(N__FIELD, "Tag");
-         record->leading_component->type_number = 1;
-         t.component(record->components, N__FIELD, 1, "A");
-         t.component(record->components, N__OPT, 0, "Opt");
-         t.component(record->components, N__FIELD, 2, "B");
-         return record;
-     },
-     "RECORD<R>{TERMINAL<Tag>;TERMINAL<A>,OPT<Opt>,TERMINAL<B>}", ""},
-    {"record whose components name no type or an unusable kind",
-     [](hand_made_types &t) {
-         enter_terminals(t);
-         t.type(5, N__LEXNODE, "Lex");
-         ddt_node *record = t.make(N__RECORD, "R");
-         t.component(record->components, N__FIELD, 99, "Missing");
-         t.component(record->components, N__FIELD, 5, "Bad");
-         t.component(record->components, N__FIELD, 2, "B");
-         return record;
-     },
-     "RECORD<R>{-;TERMINAL<B>}", internerr_copy},
-    {"empty record", [](hand_made_types &t) { return t.make(N__RECORD, "R"); }, "RECORD<R>{-;}", ""},
-    {"array with template element",
-     [](hand_made_types &t) {
-         enter_terminals(t);
-         ddt_node *array = t.make(N__ARRAY, "Arr");
-         array->element_type = 1;
-         array->dimension_count = 2;
-         return array;
-     },
-     "ARRAY<Arr>/2[ELEM<Int>(TERMINAL<Int>)]", ""},
-    {"array of derived records",
-     [](hand_made_types &t) {
-         enter_terminals(t);
-         ddt_node *record = t.type(3, N__RECORD, "R");
-         t.component(record->components, N__FIELD, 2, "X");
-         t.enter(4, derived_from(t, 3, "DR"));
-         ddt_node *array = t.make(N__ARRAY, "Arr");
-         array->element_type = 4;
-         array->dimension_count = 1;
-         return array;
-     },
-     "ARRAY<Arr>/1[ELEM<DR>(RECORD<DR>{-;TERMINAL<X>})]", ""},
-    {"array whose element type is missing",
-     [](hand_made_types &t) {
-         ddt_node *array = t.make(N__ARRAY, "Arr");
-         array->element_type = 42;
-         array->dimension_count = 1;
-         return array;
-     },
-     "ARRAY<Arr>/1[ELEM<null>(-)]", ""},
-    {"freed", [](hand_made_types &t) { return t.make(N__FREED); }, "-", internerr_copy},
-    {"int value", [](hand_made_types &t) { return t.make(N__INT_VALUE); }, "-", internerr_copy},
-    {"float value", [](hand_made_types &t) { return t.make(N__FLOAT_VALUE); }, "-", internerr_copy},
-    {"enum value", [](hand_made_types &t) { return t.make(N__ENUM_VALUE); }, "-", internerr_copy},
-    {"lexical node", [](hand_made_types &t) { return t.make(N__LEXNODE); }, "-", internerr_copy},
-    {"derived from a lexical node",
-     [](hand_made_types &t) {
-         t.type(1, N__LEXNODE);
-         return derived_from(t, 1);
-     },
-     "-", internerr_copy},
-    {"int32 value", [](hand_made_types &t) { return t.make(N__INT32_VALUE); }, "-", debordcase_copy},
-    {"variant", [](hand_made_types &t) { return t.make(N__VARIANT); }, "-", debordcase_copy},
-    {"kind 21", [](hand_made_types &t) { return t.make(ddt_kind(21)); }, "-", debordcase_copy},
-    {"kind -1", [](hand_made_types &t) { return t.make(ddt_kind(-1)); }, "-", debordcase_copy},
-    {"null descriptor", [](hand_made_types &) -> ddt_node * { return nullptr; }, "-", ""},
-    {"derived from a missing type", [](hand_made_types &t) { return derived_from(t, 7); }, "-", ""},
+    { "derived",
+        [](hand_made_types &t) {
+            enter_terminals(t);
+            return derived_from(t, 1);
+        },
+        "TERMINAL<D>", "" },
+    { "field",
+        [](hand_made_types &t) {
+            enter_terminals(t);
+            ddt_node *field = t.make(N__FIELD, "F");
+            field->type_number = 2;
+            return field;
+        },
+        "TERMINAL<F>", "" },
+    { "derived from a derived record",
+        [](hand_made_types &t) {
+            enter_terminals(t);
+            ddt_node *record = t.type(3, N__RECORD, "R");
+            t.component(record->components, N__FIELD, 1, "A");
+            t.enter(4, derived_from(t, 3, "D1"));
+            return derived_from(t, 4, "D2");
+        },
+        "RECORD<D2>{-;TERMINAL<A>}", "" },
+    { "record with leading part, optional component and fields",
+        [](hand_made_types &t) {
+            enter_terminals(t);
+            ddt_node *record = t.make(N__RECORD, "R");
+            record->leading_component = t.make(N__FIELD, "Tag");
+            record->leading_component->type_number = 1;
+            t.component(record->components, N__FIELD, 1, "A");
+            t.component(record->components, N__OPT, 0, "Opt");
+            t.component(record->components, N__FIELD, 2, "B");
+            return record;
+        },
+        "RECORD<R>{TERMINAL<Tag>;TERMINAL<A>,OPT<Opt>,TERMINAL<B>}", "" },
+    { "record whose components name no type or an unusable kind",
+        [](hand_made_types &t) {
+            enter_terminals(t);
+            t.type(5, N__LEXNODE, "Lex");
+            ddt_node *record = t.make(N__RECORD, "R");
+            t.component(record->components, N__FIELD, 99, "Missing");
+            t.component(record->components, N__FIELD, 5, "Bad");
+            t.component(record->components, N__FIELD, 2, "B");
+            return record;
+        },
+        "RECORD<R>{-;TERMINAL<B>}", internerr_copy },
+    { "empty record", [](hand_made_types &t) { return t.make(N__RECORD, "R"); }, "RECORD<R>{-;}", "" },
+    { "array with template element",
+        [](hand_made_types &t) {
+            enter_terminals(t);
+            ddt_node *array = t.make(N__ARRAY, "Arr");
+            array->element_type = 1;
+            array->dimension_count = 2;
+            return array;
+        },
+        "ARRAY<Arr>/2[ELEM<Int>(TERMINAL<Int>)]", "" },
+    { "array of derived records",
+        [](hand_made_types &t) {
+            enter_terminals(t);
+            ddt_node *record = t.type(3, N__RECORD, "R");
+            t.component(record->components, N__FIELD, 2, "X");
+            t.enter(4, derived_from(t, 3, "DR"));
+            ddt_node *array = t.make(N__ARRAY, "Arr");
+            array->element_type = 4;
+            array->dimension_count = 1;
+            return array;
+        },
+        "ARRAY<Arr>/1[ELEM<DR>(RECORD<DR>{-;TERMINAL<X>})]", "" },
+    { "array whose element type is missing",
+        [](hand_made_types &t) {
+            ddt_node *array = t.make(N__ARRAY, "Arr");
+            array->element_type = 42;
+            array->dimension_count = 1;
+            return array;
+        },
+        "ARRAY<Arr>/1[ELEM<null>(-)]", "" },
+    { "freed", [](hand_made_types &t) { return t.make(N__FREED); }, "-", internerr_copy },
+    { "int value", [](hand_made_types &t) { return t.make(N__INT_VALUE); }, "-", internerr_copy },
+    { "float value", [](hand_made_types &t) { return t.make(N__FLOAT_VALUE); }, "-", internerr_copy },
+    { "enum value", [](hand_made_types &t) { return t.make(N__ENUM_VALUE); }, "-", internerr_copy },
+    { "lexical node", [](hand_made_types &t) { return t.make(N__LEXNODE); }, "-", internerr_copy },
+    { "derived from a lexical node",
+        [](hand_made_types &t) {
+            t.type(1, N__LEXNODE);
+            return derived_from(t, 1);
+        },
+        "-", internerr_copy },
+    { "int32 value", [](hand_made_types &t) { return t.make(N__INT32_VALUE); }, "-", debordcase_copy },
+    { "variant", [](hand_made_types &t) { return t.make(N__VARIANT); }, "-", debordcase_copy },
+    { "kind 21", [](hand_made_types &t) { return t.make(ddt_kind(21)); }, "-", debordcase_copy },
+    { "kind -1", [](hand_made_types &t) { return t.make(ddt_kind(-1)); }, "-", debordcase_copy },
+    { "null descriptor", [](hand_made_types &) -> ddt_node * { return nullptr; }, "-", "" },
+    { "derived from a missing type", [](hand_made_types &t) { return derived_from(t, 7); }, "-", "" },
     // Types that contain themselves have no finite value: they are refused instead of expanded.
-    {"derived from itself", [](hand_made_types &t) { return t.enter(3, derived_from(t, 3)); }, "-", internerr_copy},
-    {"two types derived from each other",
-     [](hand_made_types &t) {
-         t.enter(3, derived_from(t, 4, "D3"));
-         return t.enter(4, derived_from(t, 3, "D4"));
-     },
-     "-", internerr_copy},
-    {"record holding itself",
-     [](hand_made_types &t) {
-         enter_terminals(t);
-         ddt_node *record = t.type(3, N__RECORD, "R");
-         t.component(record->components, N__FIELD, 1, "A");
-         t.component(record->components, N__FIELD, 3, "Self");
-         return record;
-     },
-     "RECORD<R>{-;TERMINAL<A>}", internerr_copy},
-    {"array of arrays of itself",
-     [](hand_made_types &t) {
-         ddt_node *array = t.type(3, N__ARRAY, "A3");
-         array->element_type = 4;
-         array->dimension_count = 1;
-         t.type(4, N__ARRAY, "A4")->element_type = 3;
-         return array;
-     },
-     "ARRAY<A3>/1[ELEM<A4>(ARRAY<A4>/0[ELEM<A3>(-)])]", internerr_copy},
+    { "derived from itself", [](hand_made_types &t) { return t.enter(3, derived_from(t, 3)); }, "-", internerr_copy },
+    { "two types derived from each other",
+        [](hand_made_types &t) {
+            t.enter(3, derived_from(t, 4, "D3"));
+            return t.enter(4, derived_from(t, 3, "D4"));
+        },
+        "-", internerr_copy },
+    { "record holding itself",
+        [](hand_made_types &t) {
+            enter_terminals(t);
+            ddt_node *record = t.type(3, N__RECORD, "R");
+            t.component(record->components, N__FIELD, 1, "A");
+            t.component(record->components, N__FIELD, 3, "Self");
+            return record;
+        },
+        "RECORD<R>{-;TERMINAL<A>}", internerr_copy },
+    { "array of arrays of itself",
+        [](hand_made_types &t) {
+            ddt_node *array = t.type(3, N__ARRAY, "A3");
+            array->element_type = 4;
+            array->dimension_count = 1;
+            t.type(4, N__ARRAY, "A4")->element_type = 3;
+            return array;
+        },
+        "ARRAY<A3>/1[ELEM<A4>(ARRAY<A4>/0[ELEM<A3>(-)])]", internerr_copy },
 };
 
 } // namespace
@@ -221,7 +222,7 @@ TEST(ReportValues, DeepNestingIsBuiltAndCopiedWithoutRecursion)
     types.type(depth, N__INT_TYPE, "Leaf");
     rio_node *tree = copy_tdc_tree_into_rio(ddt_type(0));
     rio_node *copy = copy_rio_tree_into_rio(tree);
-    for (rio_node *root : {tree, copy}) {
+    for (rio_node *root : { tree, copy }) {
         std::int32_t levels = 0;
         rio_node *node = root;
         while (node->nature == N_RIO_RECORD) {
@@ -236,7 +237,8 @@ TEST(ReportValues, DeepNestingIsBuiltAndCopiedWithoutRecursion)
     release_value_tree(copy);
 }
 
-namespace {
+namespace
+{
 
 // A tree for variable values: record R (leading part Tag: Int; fields A: Int, Opt, M: 2-dimensional
 // array of Flt).
@@ -286,14 +288,14 @@ TEST(ReportValues, CopyKeepsTheShapeAndDropsTheResults)
     array->whole_ok[0] = array->whole_ok[1] = 1;
     array->writer_mark = 0;
     element_search_hint hint;
-    for (const auto &at : std::vector<std::vector<std::int32_t>>{{1, 1}, {1, 2}, {3, 1}})
+    for (const auto &at : std::vector<std::vector<std::int32_t>> { { 1, 1 }, { 1, 2 }, { 3, 1 } })
         give_results(select_array_element(array, at.data(), 2, hint)->value);
     tree->key = 4;
 
     rio_node *copy = copy_rio_tree_into_rio(tree);
     EXPECT_EQ(shape_of(copy), shape);
     EXPECT_EQ(copy->key, 0);
-    for (rio_node *terminal : {copy->leading_part, copy->fields.first, copy->fields.last->element->value}) {
+    for (rio_node *terminal : { copy->leading_part, copy->fields.first, copy->fields.last->element->value }) {
         for (const exec_block &block : terminal->exec) {
             EXPECT_EQ(block.flags, 0);
             EXPECT_EQ(block.value_text, nullptr);
@@ -322,7 +324,7 @@ TEST(ReportValues, CopyKeepsTheShapeAndDropsTheResults)
     rio_node *optional = copy_rio_tree_into_rio(tree->fields.first->next);
     EXPECT_EQ(shape_of(optional), "OPT<Opt>");
     EXPECT_EQ(copy_rio_tree_into_rio(nullptr), nullptr);
-    for (rio_node *made : {tree, copy, element, optional})
+    for (rio_node *made : { tree, copy, element, optional })
         release_value_tree(made);
 }
 
@@ -337,8 +339,8 @@ TEST(ReportValues, CopyLeavesOutNodesThatAreNoValues)
         rio_node *source;
         const char *console;
     } cases[] = {
-        {released, "Kovrin-W-INTERNERR,   copy_rio_tree_into_rio\n"},
-        {comment, "Kovrin-W-DEBORDCASE,   copy_rio_tree_into_rio\n"},
+        { released, "Kovrin-W-INTERNERR,   copy_rio_tree_into_rio\n" },
+        { comment, "Kovrin-W-DEBORDCASE,   copy_rio_tree_into_rio\n" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.console);
@@ -350,15 +352,16 @@ TEST(ReportValues, CopyLeavesOutNodesThatAreNoValues)
     // Inside a record such a node is left out and its siblings are copied.
     tree->fields.first->next->nature = N_RIO_FREED;
     rio_node *copy = nullptr;
-    EXPECT_EQ(console_of([&] { copy = copy_rio_tree_into_rio(tree); }),
-              "Kovrin-W-INTERNERR,   copy_rio_tree_into_rio\n");
+    EXPECT_EQ(
+        console_of([&] { copy = copy_rio_tree_into_rio(tree); }), "Kovrin-W-INTERNERR,   copy_rio_tree_into_rio\n");
     EXPECT_EQ(shape_of(copy), "RECORD<R>{TERMINAL<Tag>;TERMINAL<A>,ARRAY<MF>/2[ELEM<Flt>(TERMINAL<Flt>)]}");
     tree->fields.first->next->nature = N_RIO_OPT;
-    for (rio_node *made : {tree, copy, comment})
+    for (rio_node *made : { tree, copy, comment })
         release_value_tree(made);
 }
 
-namespace {
+namespace
+{
 
 // A fresh two-dimensional array value of Int elements.
 struct array_value {
@@ -387,25 +390,26 @@ TEST(ReportValues, ElementsAreKeptInIndexOrderAndTheTemplateIsClaimedFirst)
     array_value value;
     rio_node *template_element = value.array->element;
     element_search_hint hint;
-    EXPECT_EQ(value.at({2, 1}, hint), template_element);
-    rio_node *one_five = value.at({1, 5}, hint);
-    rio_node *two_zero = value.at({2, 0}, hint);
+    EXPECT_EQ(value.at({ 2, 1 }, hint), template_element);
+    rio_node *one_five = value.at({ 1, 5 }, hint);
+    rio_node *two_zero = value.at({ 2, 0 }, hint);
     EXPECT_EQ(element_order(value.array, 2), "(1,5)(2,0)(2,1)");
-    EXPECT_EQ(shape_of(value.array), "ARRAY<A>/2[ELEM<Int>(TERMINAL<Int>),ELEM<Int>(TERMINAL<Int>),"
-                                     "ELEM<Int>(TERMINAL<Int>)]");
+    EXPECT_EQ(shape_of(value.array),
+        "ARRAY<A>/2[ELEM<Int>(TERMINAL<Int>),ELEM<Int>(TERMINAL<Int>),"
+        "ELEM<Int>(TERMINAL<Int>)]");
 
     // Known indices give their element again, with or without a hint, and add nothing.
     element_search_hint none;
-    EXPECT_EQ(value.at({1, 5}, hint), one_five);
-    EXPECT_EQ(value.at({2, 0}, none), two_zero);
-    EXPECT_EQ(value.at({2, 1}, hint), template_element);
-    EXPECT_EQ(value.at({1, 5}, hint), one_five);
+    EXPECT_EQ(value.at({ 1, 5 }, hint), one_five);
+    EXPECT_EQ(value.at({ 2, 0 }, none), two_zero);
+    EXPECT_EQ(value.at({ 2, 1 }, hint), template_element);
+    EXPECT_EQ(value.at({ 1, 5 }, hint), one_five);
     EXPECT_EQ(element_order(value.array, 2), "(1,5)(2,0)(2,1)");
     EXPECT_EQ(hint.array, value.array);
     EXPECT_EQ(hint.element, one_five);
 
     // No bounds: indices are stored as given.
-    value.at({-3, 100000}, hint);
+    value.at({ -3, 100000 }, hint);
     EXPECT_EQ(element_order(value.array, 2), "(-3,100000)(1,5)(2,0)(2,1)");
 }
 
@@ -413,15 +417,15 @@ TEST(ReportValues, IndexSlotsComeFromTheLargestArrayWhileOnlyTheArraysOwnAreComp
 {
     array_value value(2, 5); // the type table also holds a five-dimensional array
     element_search_hint hint;
-    rio_node *first = value.at({2, 1}, hint);
-    rio_node *second = value.at({1, 5}, hint);
-    for (rio_node *element : {first, second})
+    rio_node *first = value.at({ 2, 1 }, hint);
+    rio_node *second = value.at({ 1, 5 }, hint);
+    for (rio_node *element : { first, second })
         EXPECT_EQ(element->indices.size(), 5u);
-    EXPECT_EQ(first->indices, (std::vector<std::int32_t>{2, 1, 0, 0, 0}));
-    EXPECT_EQ(second->indices, (std::vector<std::int32_t>{1, 5, 0, 0, 0}));
+    EXPECT_EQ(first->indices, (std::vector<std::int32_t> { 2, 1, 0, 0, 0 }));
+    EXPECT_EQ(second->indices, (std::vector<std::int32_t> { 1, 5, 0, 0, 0 }));
     first->indices[2] = 9; // beyond the array's two dimensions: never looked at
     element_search_hint none;
-    EXPECT_EQ(value.at({2, 1}, none), first);
+    EXPECT_EQ(value.at({ 2, 1 }, none), first);
     EXPECT_EQ(element_order(value.array, 2), "(1,5)(2,1)");
 }
 
@@ -429,7 +433,7 @@ TEST(ReportValues, SelectingIgnoresWhatIsNoArray)
 {
     array_value value;
     element_search_hint hint;
-    std::int32_t at[] = {1, 1};
+    std::int32_t at[] = { 1, 1 };
     EXPECT_EQ(select_array_element(nullptr, at, 2, hint), nullptr);
     EXPECT_EQ(select_array_element(value.array->element, at, 2, hint), nullptr);
     EXPECT_EQ(hint.array, nullptr);
@@ -443,13 +447,13 @@ TEST(ReportValues, AscendingFillOfALargeArrayUsesTheHint)
     element_search_hint hint;
     rio_node *previous = nullptr;
     for (std::int32_t index = 0; index < count; ++index) {
-        rio_node *element = value.at({index}, hint);
+        rio_node *element = value.at({ index }, hint);
         ASSERT_EQ(element->indices[0], index);
         if (previous != nullptr) {
             ASSERT_EQ(previous->next, element);
         }
         // A second access to the element just filled, as for the fields of a record element.
-        ASSERT_EQ(value.at({index}, hint), element);
+        ASSERT_EQ(value.at({ index }, hint), element);
         previous = element;
     }
     std::int32_t expected = 0;
@@ -468,11 +472,11 @@ TEST(ReportValues, HintedSelectionGivesTheSameListAsASearchFromTheStart)
     array_value other;
     element_search_hint hint;
     std::set<std::vector<std::int32_t>> expected;
-    std::vector<std::int32_t> at{0, 0};
+    std::vector<std::int32_t> at { 0, 0 };
     for (int step = 0; step < 20000; ++step) {
         switch (random() % 6) {
         case 0:
-            at = {std::int32_t(random() % 40), std::int32_t(random() % 40)};
+            at = { std::int32_t(random() % 40), std::int32_t(random() % 40) };
             break;
         case 1:
             break; // the same element again
@@ -491,7 +495,7 @@ TEST(ReportValues, HintedSelectionGivesTheSameListAsASearchFromTheStart)
         ASSERT_EQ(std::vector<std::int32_t>(without->indices.begin(), without->indices.begin() + 2), at);
         expected.insert(at);
         if (step % 7 == 0)
-            other.at({at[1], at[0]}, hint);
+            other.at({ at[1], at[0] }, hint);
     }
     const std::string order = element_order(hinted.array, 2);
     EXPECT_EQ(order, element_order(fresh.array, 2));
@@ -501,7 +505,8 @@ TEST(ReportValues, HintedSelectionGivesTheSameListAsASearchFromTheStart)
     EXPECT_EQ(order, reference);
 }
 
-namespace {
+namespace
+{
 
 // A test with two elements:
 //   element 1: variables 3, 8; environment U1 with variables 5, 8; environment U2 with variable 6
@@ -546,9 +551,13 @@ TEST(ReportValues, VariableSearchTakesElementsInOrderAndOwnVariablesBeforeEnviro
         std::int32_t number;
         report_node *sample_test::*expected;
     } cases[] = {
-        {3, &sample_test::v3},       {8, &sample_test::v8},       // own variable before the environment's
-        {5, &sample_test::u1_v5},    {6, &sample_test::u2_v6},    // element 1's environment before element 2
-        {9, &sample_test::u3_v9},    {1, nullptr}, {UNSET_POS, nullptr},
+        { 3, &sample_test::v3 },
+        { 8, &sample_test::v8 }, // own variable before the environment's
+        { 5, &sample_test::u1_v5 },
+        { 6, &sample_test::u2_v6 }, // element 1's environment before element 2
+        { 9, &sample_test::u3_v9 },
+        { 1, nullptr },
+        { UNSET_POS, nullptr },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.number);
@@ -569,14 +578,14 @@ TEST(ReportValues, VariableSearchReportsNodesThatHoldNoVariables)
         report_kind kind;
         const char *console;
     } cases[] = {
-        {N_COMMENT, ""},
-        {N_REPEAT, ""},
-        {N_HEADER, "Kovrin-W-INTERNERR,   search_varline_in_current_test\n"},
-        {N_SERVICE, "Kovrin-W-INTERNERR,   search_varline_in_current_test\n"},
-        {N_STUB, "Kovrin-W-INTERNERR,   search_varline_in_current_test\n"},
-        {N_STUBCAL, "Kovrin-W-INTERNERR,   search_varline_in_current_test\n"},
-        {N_FREEDR, "Kovrin-W-INTERNERR,   search_varline_in_current_test\n"},
-        {report_kind(11), "Kovrin-W-DEBORCASE,  CASE overflow in the module search_varline_in_current_test\n"},
+        { N_COMMENT, "" },
+        { N_REPEAT, "" },
+        { N_HEADER, "Kovrin-W-INTERNERR,   search_varline_in_current_test\n" },
+        { N_SERVICE, "Kovrin-W-INTERNERR,   search_varline_in_current_test\n" },
+        { N_STUB, "Kovrin-W-INTERNERR,   search_varline_in_current_test\n" },
+        { N_STUBCAL, "Kovrin-W-INTERNERR,   search_varline_in_current_test\n" },
+        { N_FREEDR, "Kovrin-W-INTERNERR,   search_varline_in_current_test\n" },
+        { report_kind(11), "Kovrin-W-DEBORCASE,  CASE overflow in the module search_varline_in_current_test\n" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.kind);
@@ -591,8 +600,7 @@ TEST(ReportValues, VariableSearchReportsNodesThatHoldNoVariables)
         node->next = t.v3;
         EXPECT_EQ(console_of([&] { EXPECT_EQ(search_varline_in_current_test(3, t.test), t.v3); }), c.console);
         varline_search_hint hint;
-        EXPECT_EQ(console_of([&] { EXPECT_EQ(search_varline_in_current_test(3, t.test, hint), t.v3); }),
-                  c.console);
+        EXPECT_EQ(console_of([&] { EXPECT_EQ(search_varline_in_current_test(3, t.test, hint), t.v3); }), c.console);
         t.element1->element.variables.first = t.v3;
         node->kind = N_COMMENT;
         node->next = nullptr;
@@ -606,7 +614,7 @@ TEST(ReportValues, HintedVariableSearchGivesTheSameVariables)
     // Ascending numbers (the order of a results block), then numbers in random order and missing ones,
     // on a test whose numbers are not ascending in search order (8 before 5).
     sample_test t;
-    std::vector<std::int32_t> numbers{3, 3, 5, 6, 8, 9, 9};
+    std::vector<std::int32_t> numbers { 3, 3, 5, 6, 8, 9, 9 };
     std::mt19937 random(7);
     for (int i = 0; i < 400; ++i)
         numbers.push_back(std::int32_t(random() % 12));
@@ -617,7 +625,7 @@ TEST(ReportValues, HintedVariableSearchGivesTheSameVariables)
     }
     report_node *service = create_report_node(N_SERVICE);
     EXPECT_EQ(console_of([&] { EXPECT_EQ(search_varline_in_current_test(1, service, hint), nullptr); }),
-              "Kovrin-W-INTERNERR,   search_varline_in_current_test\n");
+        "Kovrin-W-INTERNERR,   search_varline_in_current_test\n");
     destroy_report_node(service);
 }
 

@@ -28,7 +28,8 @@ report_node *parse_stub_parameter_line(std::string_view line, std::int32_t numbe
     return parameter;
 }
 
-namespace {
+namespace
+{
 
 // The word before the first blank of `remainder`, which keeps the text behind that blank as it stands.
 // False without a blank; nothing changes then.
@@ -94,7 +95,7 @@ report_node *parse_variable_line(std::string_view line, std::int32_t number)
     varline_part &fields = variable->varline;
     fields.number = number;
     fields.type_index = type_index;
-    fields.ptu_position = {first, second};
+    fields.ptu_position = { first, second };
     variable->name = intern(name);
     fields.init_text = intern(init);
     fields.expected_text = intern(expected);
@@ -104,7 +105,7 @@ report_node *parse_variable_line(std::string_view line, std::int32_t number)
 
 report_node *parse_repeat_text(std::string_view text, std::int32_t number)
 {
-    repeat_part read{};
+    repeat_part read {};
     read.number = number;
     std::string ev_search(text);
     bool search_ev = true;

@@ -21,9 +21,9 @@
 /// A new N_VARLINE with `number`, `type_index` := type, `ptu_position` := (a, b), `name`, `init_text`,
 /// `expected_text` := ev or min and, in the range form only, `max_text` := max; the texts as they stand
 /// (not trimmed), each ending at the first occurrence of the keyword that follows it. An " 0_EV "
-/// anywhere behind " 0_INIT " makes the expected value form, otherwise the range form applies. Null, with the warning STXERRTDC and the line, when a
-/// blank or a keyword is missing; nothing is created then. A number field (variant and w2 are read and
-/// not kept) that does not start with a digit ends the run with TRFSTRINT, in the order of the fields.
+/// anywhere behind " 0_INIT " makes the expected value form, otherwise the range form applies. Null, with the warning
+/// STXERRTDC and the line, when a blank or a keyword is missing; nothing is created then. A number field (variant and
+/// w2 are read and not kept) that does not start with a digit ends the run with TRFSTRINT, in the order of the fields.
 [[nodiscard]] report_node *parse_variable_line(std::string_view line, std::int32_t number);
 
 /// The repeat marker of an "R" line from `text`, the line's text after its first blank, numbered

@@ -1,9 +1,9 @@
 #include "results/report_verdicts.h"
 
+#include "diagnostics/i18nerrgest.h"
 #include "results/report_cursors.h"
 #include "results/report_rio_values.h"
 #include "results/report_run_state.h"
-#include "diagnostics/i18nerrgest.h"
 #include "types/mfmath.h"
 
 #include <array>
@@ -83,7 +83,7 @@ struct decimal_memo {
     preal value;
 };
 constexpr std::size_t decimal_memo_slots = 4096;
-std::array<decimal_memo, decimal_memo_slots> decimal_memos{};
+std::array<decimal_memo, decimal_memo_slots> decimal_memos {};
 
 preal memoised_decimal(symbol text)
 {
@@ -95,7 +95,7 @@ preal memoised_decimal(symbol text)
     const int warnings = warning_count();
     const preal value = signed_decimal(symbol_text(text));
     if (text != nullptr && errors == error_count() && warnings == warning_count())
-        slot = decimal_memo{text, value};
+        slot = decimal_memo { text, value };
     return value;
 }
 

@@ -111,7 +111,7 @@ TEST_F(ExecutionAccounting, ConsecutiveFailuresOfOneNameShareOneCountedRecord)
 {
     // The list keeps the order of the failed executions; only a run of the same name is folded.
     test->test.correct = 0;
-    for (const char *name : {"Push_1", "Push_1", "Push_1", "Pop_1", "Push_1", "Push_1"}) {
+    for (const char *name : { "Push_1", "Push_1", "Push_1", "Pop_1", "Push_1", "Push_1" }) {
         test->test.exec_name = intern(name);
         account_execution(test);
     }

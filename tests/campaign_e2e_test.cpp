@@ -16,14 +16,15 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const std::filesystem::path fixtures = std::filesystem::path(QUELT_FIXTURES) / "campaign";
 
 // The campaign of the golden reports: two services, every variable kind once, the stub, failing checks
 // and two executions with a RIO2. bench/regenerate-campaign-golden.sh uses the same arguments.
-const std::vector<std::string> golden_campaign = {"-tests", "4",  "-services", "2",  "-variables", "10",
-                                                  "-executions", "2", "-failing", "6",  "-rio2", "campaign"};
+const std::vector<std::string> golden_campaign
+    = { "-tests", "4", "-services", "2", "-variables", "10", "-executions", "2", "-failing", "6", "-rio2", "campaign" };
 
 struct generator_result {
     int status = -1;
@@ -33,7 +34,7 @@ struct generator_result {
 // Runs the campaign generator with `arguments` in `dir.work()`.
 generator_result run_generator(const scratch_dir &dir, const std::vector<std::string> &arguments)
 {
-    std::vector<std::string> texts = {QUELT_CAMPAIGN_GENERATOR};
+    std::vector<std::string> texts = { QUELT_CAMPAIGN_GENERATOR };
     texts.insert(texts.end(), arguments.begin(), arguments.end());
     argument_vector argv(std::move(texts));
     const std::filesystem::path err_path = dir.base() / "generator-stderr.txt";
@@ -64,18 +65,18 @@ TEST(CampaignEndToEnd, ReportsOfTheGeneratedCampaignAreTheGoldenOnes)
         std::vector<std::string> options;
         std::string golden;
     } cases[] = {
-        {{}, "default.rod"},
-        {{"-RA=TEST"}, "test.rod"},
-        {{"-COMPARE=STRICT"}, "strict.rod"},
+        { {}, "default.rod" },
+        { { "-RA=TEST" }, "test.rod" },
+        { { "-COMPARE=STRICT" }, "strict.rod" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.golden);
         scratch_dir dir;
         const generator_result generated = run_generator(dir, golden_campaign);
         ASSERT_EQ(generated.status, 0) << generated.standard_error;
-        std::vector<std::string> arguments = {"campaign", "report"};
+        std::vector<std::string> arguments = { "campaign", "report" };
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-        const run_result result = run_queltpostpro(dir, arguments, {plain_installation(dir)});
+        const run_result result = run_queltpostpro(dir, arguments, { plain_installation(dir) });
         // Failing checks make incorrect tests, which end the run with a warning.
         EXPECT_EQ(result.standard_error, banner_line + copyright_line + incorrect_tests + one_warning);
         EXPECT_EQ(result.status, 3);
@@ -94,8 +95,8 @@ TEST(CampaignEndToEnd, GeneratorWritesTheSameFilesForTheSameArguments)
     std::erase(one_execution, "-rio2");
     ASSERT_EQ(run_generator(without_rio2, one_execution).status, 0);
 
-    const std::vector<std::string> written = {"campaign.ddt", "campaign.mdt", "campaign.ri2", "campaign.rio",
-                                              "campaign.tdc"};
+    const std::vector<std::string> written
+        = { "campaign.ddt", "campaign.mdt", "campaign.ri2", "campaign.rio", "campaign.tdc" };
     EXPECT_EQ(first.files(), written);
     for (const std::string &name : written) {
         SCOPED_TRACE(name);
@@ -103,7 +104,7 @@ TEST(CampaignEndToEnd, GeneratorWritesTheSameFilesForTheSameArguments)
         EXPECT_EQ(first.read(name), second.read(name));
     }
     EXPECT_EQ(without_rio2.files(),
-              (std::vector<std::string>{"campaign.ddt", "campaign.mdt", "campaign.rio", "campaign.tdc"}));
+        (std::vector<std::string> { "campaign.ddt", "campaign.mdt", "campaign.rio", "campaign.tdc" }));
     EXPECT_EQ(without_rio2.read("campaign.rio"), first.read("campaign.rio"));
     // The second results file differs from the first in values (the spelling of floats, some integers),
     // not in its lines.
@@ -119,14 +120,14 @@ TEST(CampaignEndToEnd, GeneratorRejectsBadArgumentsWithItsUsage)
                               " [-failing PERCENT] [-distinct] [-rio2] ROOT\n";
     const std::vector<std::string> cases[] = {
         {},
-        {"-tests", "0", "campaign"},
-        {"-tests", "3x", "campaign"},
-        {"-tests", "2", "-services", "3", "campaign"},
-        {"-failing", "101", "campaign"},
-        {"-failing", "", "campaign"},
-        {"-executions", "campaign"},
-        {"-unknown", "campaign"},
-        {"campaign", "other"},
+        { "-tests", "0", "campaign" },
+        { "-tests", "3x", "campaign" },
+        { "-tests", "2", "-services", "3", "campaign" },
+        { "-failing", "101", "campaign" },
+        { "-failing", "", "campaign" },
+        { "-executions", "campaign" },
+        { "-unknown", "campaign" },
+        { "campaign", "other" },
     };
     for (const auto &arguments : cases) {
         std::string trace;

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const std::filesystem::path fixtures = std::filesystem::path(QUELT_FIXTURES);
 
@@ -28,16 +29,16 @@ TEST(CoverageEndToEnd, ACoverageFileThatCannotBeReadEndsTheRun)
         const char *option;
         const char *options_record; // the "OP" record of the expected report, as the command gave it
     } cases[] = {
-        {"-CIO=missing.cov", "OP run out -CIO=missing.cov\n"},
-        {"-CIO=coverage_dir", "OP run out -CIO=coverage_dir\n"},
+        { "-CIO=missing.cov", "OP run out -CIO=missing.cov\n" },
+        { "-CIO=coverage_dir", "OP run out -CIO=coverage_dir\n" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.option);
         scratch_dir dir;
-        for (const char *name : {"run.tdc", "run.rio", "types.ddt"})
+        for (const char *name : { "run.tdc", "run.rio", "types.ddt" })
             dir.write(name, file_contents(source / name));
         std::filesystem::create_directory(dir.work() / "coverage_dir");
-        const run_result result = run_queltpostpro(dir, {"run", "out", c.option}, {plain_installation(dir)});
+        const run_result result = run_queltpostpro(dir, { "run", "out", c.option }, { plain_installation(dir) });
         EXPECT_EQ(
             result.standard_error, banner_line + copyright_line + "Kovrin-F-IMPOUVFIC,  Cannot open the file CIO\n");
         EXPECT_EQ(result.status, 7);

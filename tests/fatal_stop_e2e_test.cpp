@@ -13,7 +13,8 @@
 #include <sys/resource.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const std::filesystem::path fixtures = std::filesystem::path(QUELT_FIXTURES) / "fatal-stops";
 
@@ -56,16 +57,16 @@ TEST(FatalStopEndToEnd, NumberThatDoesNotStartWithADigitStopsAfterTheRecordsAlre
         const char *rio;
         std::string message;
     } cases[] = {
-        {"type number of a TDC variable line", "number.tdc", "run.rio",
-         "Kovrin-S-TRFSTRINT,  Cannot convert string x1 into an integer value\n"},
-        {"duration of a results block", "run.tdc", "number.rio",
-         "Kovrin-S-TRFSTRINT,  Cannot convert string x into an integer value\n"},
+        { "type number of a TDC variable line", "number.tdc", "run.rio",
+            "Kovrin-S-TRFSTRINT,  Cannot convert string x1 into an integer value\n" },
+        { "duration of a results block", "run.tdc", "number.rio",
+            "Kovrin-S-TRFSTRINT,  Cannot convert string x into an integer value\n" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         scratch_dir dir;
         install_case(dir, file_contents(fixtures / c.tdc), file_contents(fixtures / c.rio));
-        const run_result result = run_queltpostpro(dir, {"case", "out"}, {plain_installation(dir)});
+        const run_result result = run_queltpostpro(dir, { "case", "out" }, { plain_installation(dir) });
         EXPECT_EQ(result.standard_error, banner_line + copyright_line + c.message);
         EXPECT_EQ(result.status, 9);
         EXPECT_EQ(dir.read("out.rod"), increment_report());
@@ -77,11 +78,11 @@ TEST(FatalStopEndToEnd, UnstoppedRunReportsBothTests)
 {
     scratch_dir dir;
     install_case(dir, file_contents(fixtures / "run.tdc"), file_contents(fixtures / "run.rio"));
-    const run_result result = run_queltpostpro(dir, {"case", "out"}, {plain_installation(dir)});
+    const run_result result = run_queltpostpro(dir, { "case", "out" }, { plain_installation(dir) });
     EXPECT_EQ(result.standard_error,
-              banner_line + copyright_line
-                  + "Kovrin-W-TEST_ERRO,  Unit Test Report Generator execution completed with incorrect tests \n"
-                    "Kovrin-I-ENDNOEWAR,  End of execution with 1 warning(s)\n");
+        banner_line + copyright_line
+            + "Kovrin-W-TEST_ERRO,  Unit Test Report Generator execution completed with incorrect tests \n"
+              "Kovrin-I-ENDNOEWAR,  End of execution with 1 warning(s)\n");
     EXPECT_EQ(result.status, 3);
     const std::string decrement = "NT Decrement\nRT CORRECT\nFT nominal\nNB 1\nFP2 1 12\nNV Count\nIN 1\nVA 0\nV1 0\n"
                                   "RV CORRECT\nFP2 1 13\nNV Cells(1)\nIN 0\nVA 0\nV1 0\nRV CORRECT\n"
@@ -102,9 +103,9 @@ TEST(FatalStopEndToEnd, ReportThatCannotBeWrittenIsFatal)
         SCOPED_TRACE("directory that does not exist");
         scratch_dir dir;
         install_case(dir, file_contents(fixtures / "run.tdc"), file_contents(fixtures / "run.rio"));
-        const run_result result = run_queltpostpro(dir, {"case", "missing/out"}, {plain_installation(dir)});
+        const run_result result = run_queltpostpro(dir, { "case", "missing/out" }, { plain_installation(dir) });
         EXPECT_EQ(result.standard_error,
-                  banner_line + copyright_line + "Kovrin-F-IMPOUVFIC,  Cannot open the file missing/out.rod\n");
+            banner_line + copyright_line + "Kovrin-F-IMPOUVFIC,  Cannot open the file missing/out.rod\n");
         EXPECT_EQ(result.status, 7);
         EXPECT_FALSE(dir.exists("missing"));
     }
@@ -113,11 +114,11 @@ TEST(FatalStopEndToEnd, ReportThatCannotBeWrittenIsFatal)
         scratch_dir dir;
         install_case(dir, file_contents(fixtures / "run.tdc"), file_contents(fixtures / "run.rio"));
         std::filesystem::create_symlink("/dev/full", dir.work() / "out.rod");
-        const run_result result = run_queltpostpro(dir, {"case", "out"}, {plain_installation(dir)});
+        const run_result result = run_queltpostpro(dir, { "case", "out" }, { plain_installation(dir) });
         EXPECT_EQ(result.standard_error,
-                  banner_line + copyright_line
-                      + "Kovrin-W-TEST_ERRO,  Unit Test Report Generator execution completed with incorrect tests \n"
-                        "Kovrin-F-IMPFERFIC,  Cannot close the file out.rod\n");
+            banner_line + copyright_line
+                + "Kovrin-W-TEST_ERRO,  Unit Test Report Generator execution completed with incorrect tests \n"
+                  "Kovrin-F-IMPFERFIC,  Cannot close the file out.rod\n");
         EXPECT_EQ(result.status, 7);
     }
 }
@@ -133,7 +134,7 @@ TEST(FatalStopEndToEnd, ReportCutByTheFileSizeLimitEndsWithAWholeLine)
     {
         scratch_dir dir;
         install_case(dir, tdc, rio);
-        const run_result result = run_queltpostpro(dir, {"case", "out"}, {plain_installation(dir)});
+        const run_result result = run_queltpostpro(dir, { "case", "out" }, { plain_installation(dir) });
         ASSERT_EQ(result.status, 3);
         whole = dir.read("out.rod");
         ASSERT_GT(whole.size(), 300000u);
@@ -141,9 +142,8 @@ TEST(FatalStopEndToEnd, ReportCutByTheFileSizeLimitEndsWithAWholeLine)
     scratch_dir dir;
     install_case(dir, tdc, rio);
     const run_result result
-        = run_queltpostpro_limited(dir, {"case", "out"}, {plain_installation(dir)}, {RLIMIT_FSIZE, 150000});
-    EXPECT_EQ(result.standard_error,
-              banner_line + copyright_line + "Kovrin-F-IMPECRFIC,  Full disk space out.rod\n");
+        = run_queltpostpro_limited(dir, { "case", "out" }, { plain_installation(dir) }, { RLIMIT_FSIZE, 150000 });
+    EXPECT_EQ(result.standard_error, banner_line + copyright_line + "Kovrin-F-IMPECRFIC,  Full disk space out.rod\n");
     EXPECT_EQ(result.status, 7);
     const std::string cut = dir.read("out.rod");
     ASSERT_FALSE(cut.empty());
@@ -163,9 +163,9 @@ TEST(FatalStopEndToEnd, ExhaustedMemoryStopsAfterTheRecordsAlreadyWritten)
     // The program with its libraries needs about 50 MB of address space; the table cannot reach 400,000
     // elements within 100 MB more.
     const run_result result
-        = run_queltpostpro_limited(dir, {"case", "out"}, {plain_installation(dir)}, {RLIMIT_AS, 150ul << 20});
+        = run_queltpostpro_limited(dir, { "case", "out" }, { plain_installation(dir) }, { RLIMIT_AS, 150ul << 20 });
     EXPECT_EQ(result.standard_error,
-              banner_line + copyright_line + "Kovrin-S-ERRINTFCT,  Internal error in the function memory overflow\n");
+        banner_line + copyright_line + "Kovrin-S-ERRINTFCT,  Internal error in the function memory overflow\n");
     EXPECT_EQ(result.status, 9);
     EXPECT_EQ(dir.read("out.rod"), increment_report());
 }

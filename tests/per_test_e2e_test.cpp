@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const std::filesystem::path fixtures = std::filesystem::path(QUELT_FIXTURES);
 
@@ -34,37 +35,37 @@ TEST(PerTestEndToEnd, ReportsEveryExecutionOfEveryTestThatHasAPass)
         const char *expected = "expected.rod";
         const char *written = nullptr; // a file besides the report, compared with expected-<name>
     } cases[] = {
-        {"test-correct", {}, clean_summary, 0},
-        {"test-incorrect", {}, failed_tests_warning, 3},
-        {"test-missing-block", {}, clean_summary, 0},
-        {"test-results-end", {}, failed_tests_warning, 3},
-        {"test-compare-more-blocks", {"-COMPARE"}, clean_summary, 0},
-        {"test-service-announced", {}, clean_summary, 0},
-        {"test-separator", {}, clean_summary, 0},
-        {"test-collapse", {"-RA=COLLAPSE"}, clean_summary, 0},
-        {"test-coverage", {"-CIO=run.cov"}, failed_tests_warning, 3},
-        {"test-failed-values", {"-RA=TEST"}, failed_tests_warning, 3, "expected-test.rod"},
-        {"test-failed-values", {"-RA=ERROR"}, failed_tests_warning, 3, "expected-error.rod"},
-        {"test-comments", {}, clean_summary, 0},
-        {"test-repeat", {}, failed_tests_warning, 3},
-        {"test-stubs", {}, failed_tests_warning, 3},
-        {"test-records-arrays", {}, failed_tests_warning, 3},
-        {"test-exceptions", {"-COMPARE"}, failed_tests_warning, 3},
-        {"test-compare-strict", {"-COMPARE=STRICT"}, failed_tests_warning, 3, "expected-strict.rod"},
-        {"test-compare-strict", {"-COMPARE"}, clean_summary, 0, "expected-compare.rod"},
-        {"test-option-file", {"@run.opt"}, failed_tests_warning, 3, "expected.rod", "log.txt"},
+        { "test-correct", {}, clean_summary, 0 },
+        { "test-incorrect", {}, failed_tests_warning, 3 },
+        { "test-missing-block", {}, clean_summary, 0 },
+        { "test-results-end", {}, failed_tests_warning, 3 },
+        { "test-compare-more-blocks", { "-COMPARE" }, clean_summary, 0 },
+        { "test-service-announced", {}, clean_summary, 0 },
+        { "test-separator", {}, clean_summary, 0 },
+        { "test-collapse", { "-RA=COLLAPSE" }, clean_summary, 0 },
+        { "test-coverage", { "-CIO=run.cov" }, failed_tests_warning, 3 },
+        { "test-failed-values", { "-RA=TEST" }, failed_tests_warning, 3, "expected-test.rod" },
+        { "test-failed-values", { "-RA=ERROR" }, failed_tests_warning, 3, "expected-error.rod" },
+        { "test-comments", {}, clean_summary, 0 },
+        { "test-repeat", {}, failed_tests_warning, 3 },
+        { "test-stubs", {}, failed_tests_warning, 3 },
+        { "test-records-arrays", {}, failed_tests_warning, 3 },
+        { "test-exceptions", { "-COMPARE" }, failed_tests_warning, 3 },
+        { "test-compare-strict", { "-COMPARE=STRICT" }, failed_tests_warning, 3, "expected-strict.rod" },
+        { "test-compare-strict", { "-COMPARE" }, clean_summary, 0, "expected-compare.rod" },
+        { "test-option-file", { "@run.opt" }, failed_tests_warning, 3, "expected.rod", "log.txt" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.fixture) + " " + c.expected);
         const std::filesystem::path source = fixtures / c.fixture;
         scratch_dir dir;
         for (const char *name :
-             {"run.tdc", "run.rio", "run.ri2", "run.cov", "run.mdt", "run.opt", "log.txt", "types.ddt"})
+            { "run.tdc", "run.rio", "run.ri2", "run.cov", "run.mdt", "run.opt", "log.txt", "types.ddt" })
             if (std::filesystem::exists(source / name))
                 dir.write(name, file_contents(source / name));
-        std::vector<std::string> arguments = {"run", "out"};
+        std::vector<std::string> arguments = { "run", "out" };
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-        const run_result result = run_queltpostpro(dir, arguments, {plain_installation(dir)});
+        const run_result result = run_queltpostpro(dir, arguments, { plain_installation(dir) });
         EXPECT_EQ(result.standard_error, banner_line + copyright_line + c.messages);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(dir.read("out.rod"), file_contents(source / c.expected));
@@ -82,11 +83,11 @@ TEST(PerTestEndToEnd, MissingResultsFileReportsEveryTestWithoutResults)
     scratch_dir dir;
     dir.write("run.tdc", file_contents(source / "run.tdc"));
     dir.write("types.ddt", file_contents(source / "types.ddt"));
-    const run_result result = run_queltpostpro(dir, {"run", "out"}, {plain_installation(dir)});
-    EXPECT_EQ(result.standard_error, banner_line + copyright_line
-                  + "Kovrin-E-IMPOUVFIC,  Cannot open the file run.rio\n"
-                  + "Kovrin-W-TEST_ERRO,  Unit Test Report Generator execution completed with incorrect tests \n"
-                  + "Kovrin-I-ENDERRWAR,  End of execution with 1 error(s) and 1 warning(s)\n");
+    const run_result result = run_queltpostpro(dir, { "run", "out" }, { plain_installation(dir) });
+    EXPECT_EQ(result.standard_error,
+        banner_line + copyright_line + "Kovrin-E-IMPOUVFIC,  Cannot open the file run.rio\n"
+            + "Kovrin-W-TEST_ERRO,  Unit Test Report Generator execution completed with incorrect tests \n"
+            + "Kovrin-I-ENDERRWAR,  End of execution with 1 error(s) and 1 warning(s)\n");
     EXPECT_EQ(result.status, 5);
     const std::string report = dir.read("out.rod");
     const std::string test_block = "NT Increment\nRT INCORRECT\nAT Increment\nFT nominal\nNB 1\nFP2 1 10\nNV Count\n"
@@ -108,9 +109,9 @@ TEST(PerTestEndToEnd, BundledExampleReportsEveryTest)
 {
     const std::filesystem::path example = fixtures / ".." / ".." / "examples" / "stack";
     scratch_dir dir;
-    for (const char *name : {"stack.tdc", "stack.rio", "stack.ddt", "stack.mdt"})
+    for (const char *name : { "stack.tdc", "stack.rio", "stack.ddt", "stack.mdt" })
         dir.write(name, file_contents(example / name));
-    const run_result result = run_queltpostpro(dir, {"stack", "stack_report.rod"}, {plain_installation(dir)});
+    const run_result result = run_queltpostpro(dir, { "stack", "stack_report.rod" }, { plain_installation(dir) });
     EXPECT_EQ(result.standard_error, banner_line + copyright_line + failed_tests_warning);
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(dir.read("stack_report.rod"), file_contents(fixtures / "example-stack" / "expected.rod"));

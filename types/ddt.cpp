@@ -22,7 +22,8 @@ ddt_table variant_table;
 std::int32_t variant_table_size = 0;
 std::int32_t max_array_dims = 1;
 
-namespace {
+namespace
+{
 
 // Nodes are carved from blocks and never returned to the system; released ones wait in the pool.
 constexpr size_t nodes_per_block = 1024;
@@ -48,7 +49,7 @@ std::int32_t table_size(std::int32_t max_number)
 const std::array<preal, 10> &decimal_digits()
 {
     static const std::array<preal, 10> digits = [] {
-        std::array<preal, 10> all{};
+        std::array<preal, 10> all {};
         for (size_t d = 0; d < all.size(); ++d)
             preal_from_pint(all[d], pint_digits[d]);
         return all;
@@ -58,8 +59,8 @@ const std::array<preal, 10> &decimal_digits()
 
 std::int32_t clamp_to_int32(std::int64_t v)
 {
-    return std::int32_t(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                  std::numeric_limits<std::int32_t>::max()));
+    return std::int32_t(std::clamp<std::int64_t>(
+        v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 } // namespace
@@ -97,15 +98,12 @@ ddt_node *create_ddt_node(ddt_kind kind)
         node = fresh_nodes++;
         --fresh_left;
     }
-    *node = ddt_node{};
+    *node = ddt_node {};
     node->kind = kind;
     return node;
 }
 
-void destroy_ddt_node(ddt_node *node)
-{
-    pool.release(node, &ddt_node::kind, N__FREED, "destroy_ddt_node");
-}
+void destroy_ddt_node(ddt_node *node) { pool.release(node, &ddt_node::kind, N__FREED, "destroy_ddt_node"); }
 
 ddt_node *add_ddt_in_end_list(ddt_node *list, ddt_node *node)
 {
@@ -240,8 +238,9 @@ ddt_node *number_choice(ddt_node *token)
 void begin_ddt_tables(symbol signature, std::int32_t max_types, std::int32_t max_variants)
 {
     if (signature != loading_tdc_key)
-        msg_fatal("STXERRTDC", translate("Error Parameter", "DDT file doesn't match with tdc file",
-                                         "Used as a parameter for 'STXERRTDC' error message"));
+        msg_fatal("STXERRTDC",
+            translate("Error Parameter", "DDT file doesn't match with tdc file",
+                "Used as a parameter for 'STXERRTDC' error message"));
     // Entries of earlier tables may still be held; only the tables themselves are given back.
     type_table.clear();
     variant_table.clear();
@@ -296,7 +295,7 @@ void set_array_type(ddt_node *node, ddt_chain numbers)
     auto *cells = static_cast<ddt_index_cell *>(checked_alloc(size_t(dimensions) * sizeof(ddt_index_cell)));
     ddt_node *number = numbers.head;
     for (std::int32_t d = 0; d < dimensions; ++d, number = number->next)
-        cells[d] = ddt_index_cell{d + 1 < dimensions ? &cells[d + 1] : nullptr, ddt_number(number)};
+        cells[d] = ddt_index_cell { d + 1 < dimensions ? &cells[d + 1] : nullptr, ddt_number(number) };
     node->kind = N__ARRAY;
     node->indices = cells;
     node->element_type = ddt_number(number);

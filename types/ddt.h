@@ -41,8 +41,8 @@ struct ddt_index_cell {
 /// One DDT node: a token, a type, a component, a choice or a value. Only the payload members of the
 /// node's kind carry meaning; the others are zero.
 struct ddt_node {
-    symbol name;     ///< the token's text; a registered type's name; a component's name
-    ddt_node *next;  ///< link in whatever list holds the node
+    symbol name; ///< the token's text; a registered type's name; a component's name
+    ddt_node *next; ///< link in whatever list holds the node
     ddt_kind kind;
 
     // N__INT_TYPE: the range, a list of two value nodes (low bound, then high bound), or null.

@@ -6,10 +6,12 @@
 #include <deque>
 #include <utility>
 
-namespace {
+namespace
+{
 
 // Installs descriptors as type numbers for one test and puts the table back afterwards.
-class TypeLinks : public testing::Test {
+class TypeLinks : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -25,7 +27,7 @@ protected:
 
     ddt_node *type(std::int32_t number, ddt_kind kind, std::int32_t names = -1)
     {
-        nodes.push_back(ddt_node{});
+        nodes.push_back(ddt_node {});
         ddt_node *node = &nodes.back();
         node->kind = kind;
         node->type_number = names;

@@ -13,9 +13,11 @@
 
 /// A file in a scratch directory holding exactly `contents`, removed again by the destructor. Made
 /// before a death test, it is there for the child and cleaned up by the parent.
-class ddt_scratch_file {
+class ddt_scratch_file
+{
 public:
-    explicit ddt_scratch_file(std::string_view contents) : path_((directory_.work() / "types.ddt").string())
+    explicit ddt_scratch_file(std::string_view contents)
+        : path_((directory_.work() / "types.ddt").string())
     {
         directory_.write("types.ddt", std::string(contents));
     }
@@ -54,7 +56,7 @@ inline std::vector<ddt_scanned_token> scan_ddt_file(const std::string &path)
     std::vector<ddt_scanned_token> tokens;
     symbol value = nullptr;
     while (const int kind = ddt_next_token(&value))
-        tokens.push_back({ddt_token_name(kind), symbol_text(value), ddt_line_number()});
+        tokens.push_back({ ddt_token_name(kind), symbol_text(value), ddt_line_number() });
     close_file(path, input, false);
     return tokens;
 }

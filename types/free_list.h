@@ -8,7 +8,8 @@
 /// Holds released nodes of one type. The nodes are never given back to the system: the node that made
 /// them keeps making the same structures from them run after run. The list owns no storage of its own;
 /// a node on it is linked through its `next`, which the list overwrites.
-template <class Node> class free_list {
+template <class Node> class free_list
+{
 public:
     /// The node released last, taken off the list, or null when the list is empty. Its fields are as
     /// they were released (the mark included); the caller resets them.

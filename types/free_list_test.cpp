@@ -6,7 +6,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 enum toy_state { TOY_LIVE, TOY_RELEASED };
 
@@ -32,7 +33,7 @@ TEST(FreeList, HandsOutTheNodeReleasedLastFirst)
 {
     free_list<toy_node> list;
     EXPECT_EQ(list.take(), nullptr);
-    toy_node a{nullptr, TOY_LIVE}, b{nullptr, TOY_LIVE}, c{nullptr, TOY_LIVE};
+    toy_node a { nullptr, TOY_LIVE }, b { nullptr, TOY_LIVE }, c { nullptr, TOY_LIVE };
     EXPECT_EQ(release_into(list, &a), "");
     EXPECT_EQ(release_into(list, &b), "");
     list.put(&c);
@@ -53,22 +54,22 @@ TEST(FreeList, RefusesNullMarkedAndFrontNodesWithTheCallersName)
 {
     const std::string refused = "Kovrin-W-ERRINTFCT,  Internal error in the function destroy_toy_node\n";
     free_list<toy_node> list;
-    toy_node a{nullptr, TOY_LIVE}, b{nullptr, TOY_LIVE};
+    toy_node a { nullptr, TOY_LIVE }, b { nullptr, TOY_LIVE };
     ASSERT_EQ(release_into(list, &a), "");
     ASSERT_EQ(release_into(list, &b), "");
 
-    toy_node marked{nullptr, TOY_RELEASED};
+    toy_node marked { nullptr, TOY_RELEASED };
     struct {
         const char *what;
         toy_node *node;
         toy_state state_before;
     } const cases[] = {
-        {"null", nullptr, TOY_LIVE},
-        {"a node released before, inside the list", &a, TOY_RELEASED},
-        {"a node carrying the mark", &marked, TOY_RELEASED},
+        { "null", nullptr, TOY_LIVE },
+        { "a node released before, inside the list", &a, TOY_RELEASED },
+        { "a node carrying the mark", &marked, TOY_RELEASED },
         // A node at the front whose mark was overwritten through a stale pointer: putting it again would
         // link it to itself.
-        {"the front node without its mark", &b, TOY_LIVE},
+        { "the front node without its mark", &b, TOY_LIVE },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

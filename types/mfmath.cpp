@@ -8,10 +8,11 @@
 // Every operation builds its result in a local record and stores it last, so that the output record may
 // be one of the operands.
 
-namespace {
+namespace
+{
 
-constexpr int top = 0;   // index of the most significant byte
-constexpr int low = 1;   // index of bits 0-7
+constexpr int top = 0; // index of the most significant byte
+constexpr int low = 1; // index of bits 0-7
 constexpr int high = 20; // index of bits 152-159
 
 // Nesting depth of single_overflow_report objects, and whether the outermost one has reported.
@@ -52,8 +53,8 @@ pint negated(const pint &x)
 std::int32_t offset_exponent(std::int32_t exponent, std::int64_t k)
 {
     const std::int64_t sum = std::int64_t(exponent) + k;
-    return std::int32_t(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
-                                                 std::numeric_limits<std::int32_t>::max()));
+    return std::int32_t(std::clamp<std::int64_t>(
+        sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 void divide_by_ten(pint &x)

@@ -29,10 +29,11 @@ struct preal {
 static_assert(sizeof(pint) == 21);
 static_assert(sizeof(preal) == 32, "a preal fills eight 32-bit slots of a type node");
 
-namespace mfmath_detail {
+namespace mfmath_detail
+{
 constexpr std::array<pint, 10> make_pint_digits()
 {
-    std::array<pint, 10> digits{};
+    std::array<pint, 10> digits {};
     for (std::uint8_t d = 0; d < 10; ++d)
         digits[d].bytes[1] = d;
     return digits;
@@ -43,7 +44,7 @@ constexpr std::array<pint, 10> make_pint_digits()
 inline constexpr std::array<pint, 10> pint_digits = mfmath_detail::make_pint_digits();
 
 /// The decimal zero, for sums that start from nothing.
-inline constexpr preal preal_zero{};
+inline constexpr preal preal_zero {};
 
 // Every operation writes its result into the caller's record `r`, which may be one of the operands.
 // Nothing allocates. An integer overflow is reported as the error OVERFLOW (counted; the run goes on)
@@ -52,7 +53,8 @@ inline constexpr preal preal_zero{};
 /// While an object of this type lives, OVERFLOW is reported at most once: the first overflow of the
 /// computation is reported, later ones (the wrapped value overflowing again in further steps) are not.
 /// A conversion of many steps thus reports one overflow. Objects may nest; the outermost one counts.
-class single_overflow_report {
+class single_overflow_report
+{
 public:
     single_overflow_report();
     ~single_overflow_report();

@@ -13,15 +13,16 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // One group of the coverage file: the lines that follow a "G", "O" or "T" line, for the run, a service
 // or a test. A group's text lines follow each other in `text_lines`, since a text line always belongs
 // to the latest group.
 struct coverage_group {
-    char kind;               // 'G', 'O' or 'T', upper case whatever the file wrote
-    std::int32_t key;        // 0 for G; the service's or test's number, -1 when the line gave none
-    size_t first_line;       // its first entry of `text_lines`
+    char kind; // 'G', 'O' or 'T', upper case whatever the file wrote
+    std::int32_t key; // 0 for G; the service's or test's number, -1 when the line gave none
+    size_t first_line; // its first entry of `text_lines`
     size_t line_count = 0;
     bool emitted = false;
     size_t next_same = none; // the next group of the same kind and key in file order
@@ -110,7 +111,7 @@ std::int32_t group_key(std::string_view text)
     return std::int32_t(value);
 }
 
-void start_group(char kind, std::int32_t key) { groups.push_back({kind, key, text_lines.size()}); }
+void start_group(char kind, std::int32_t key) { groups.push_back({ kind, key, text_lines.size() }); }
 
 void read_coverage_line(const std::string &line)
 {
@@ -133,7 +134,7 @@ void read_coverage_line(const std::string &line)
     case '\t':
         // Text before the first group has no addressee.
         if (!groups.empty()) {
-            text_lines.push_back({coverage_texts.size(), line.size() - 1});
+            text_lines.push_back({ coverage_texts.size(), line.size() - 1 });
             coverage_texts.append(line, 1);
             ++groups.back().line_count;
         }
@@ -165,12 +166,12 @@ void make_group_index()
     size_t slot_count = 16;
     while (slot_count < 2 * groups.size())
         slot_count *= 2;
-    group_index.assign(slot_count, group_index_entry{});
+    group_index.assign(slot_count, group_index_entry {});
     for (size_t i = 0; i < groups.size(); ++i) {
         const std::uint64_t key = index_key(groups[i].kind, groups[i].key);
         group_index_entry &slot = index_slot(key);
         if (slot.first_group == coverage_group::none)
-            slot = {key, i, i, i};
+            slot = { key, i, i, i };
         else
             groups[std::exchange(slot.last_group, i)].next_same = i;
     }

@@ -15,8 +15,8 @@ void set_coverage_file(const std::string &name);
 /// as "%d" reads it (-1 when there is none); lines starting with a blank or a tab are text lines of the
 /// latest group, without that first character; all other lines are ignored. Lines are read whole,
 /// whatever their length. The groups are indexed by kind and key here (a hash table), so that each of the
-/// two operations below costs one lookup, whatever the number of groups. Without a file the list stays empty. A file that cannot be opened or read (a
-/// directory) ends the run (fatal IMPOUVFIC "CIO").
+/// two operations below costs one lookup, whatever the number of groups. Without a file the list stays empty. A file
+/// that cannot be opened or read (a directory) ends the run (fatal IMPOUVFIC "CIO").
 void load_coverage();
 
 /// Writes the first not yet emitted group of `kind` ('G', 'O' or 'T') and `key` as "KL" lines of the

@@ -14,12 +14,14 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
 // A scratch directory per test with the coverage file <dir>/run.cio and the report <dir>/out.rod.
-class Coverage : public testing::Test {
+class Coverage : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -67,12 +69,12 @@ protected:
 TEST_F(Coverage, GroupsAreWrittenBetweenTheRecordsOfTheirAddressees)
 {
     use_file("T12\n\tstmt 4 covered\nO3\n ok\n");
-    x_disp("NS %s", {"Stack"});
+    x_disp("NS %s", { "Stack" });
     emit_coverage_group('O', 3);
-    x_disp("NT %s", {"Push"});
+    x_disp("NT %s", { "Push" });
     x_disp("FT");
     emit_coverage_group('T', 12);
-    x_disp("TE %d", {1});
+    x_disp("TE %d", { 1 });
     EXPECT_EQ(finished_report(), "NS Stack\nKL ok\nNT Push\nFT\nKL stmt 4 covered\nTE 1\n");
 }
 
@@ -83,25 +85,25 @@ TEST_F(Coverage, GroupLinesGiveKindAndKeyAsTheirLetterAndNumberSay)
         char kind;
         std::int32_t key;
     } cases[] = {
-        {"T12", 'T', 12},
-        {"t 12", 'T', 12},
-        {"T\t 12 trailing text", 'T', 12},
-        {"T+7", 'T', 7},
-        {"T-3", 'T', -3},
-        {"T99999999999", 'T', 2147483647},
-        {"Tx", 'T', -1},
-        {"T", 'T', -1},
-        {"T- 3", 'T', -1},
-        {"O5", 'O', 5},
-        {"o5", 'O', 5},
-        {"G", 'G', 0},
-        {"g17 the rest is ignored", 'G', 0},
+        { "T12", 'T', 12 },
+        { "t 12", 'T', 12 },
+        { "T\t 12 trailing text", 'T', 12 },
+        { "T+7", 'T', 7 },
+        { "T-3", 'T', -3 },
+        { "T99999999999", 'T', 2147483647 },
+        { "Tx", 'T', -1 },
+        { "T", 'T', -1 },
+        { "T- 3", 'T', -1 },
+        { "O5", 'O', 5 },
+        { "o5", 'O', 5 },
+        { "G", 'G', 0 },
+        { "g17 the rest is ignored", 'G', 0 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.group_line);
         use_file(c.group_line + "\n listed\n");
         // Neither the other kinds nor a neighbouring key receive it.
-        for (const char other : {'G', 'O', 'T'})
+        for (const char other : { 'G', 'O', 'T' })
             if (other != c.kind)
                 emit_coverage_group(other, c.key);
         emit_coverage_group(c.kind, c.key == 2147483647 ? c.key - 1 : c.key + 1);
@@ -118,12 +120,12 @@ TEST_F(Coverage, TextLinesAreTheLinesAfterTheirBlankOrTab)
         std::string report;
     } cases[] = {
         // Lines before the first group and lines of another form are dropped; the group goes on.
-        {" orphan\nT1\n first\n\tsecond\nxyz\n\n=third\n last\n", "KL first\nKL second\nKL last\n"},
+        { " orphan\nT1\n first\n\tsecond\nxyz\n\n=third\n last\n", "KL first\nKL second\nKL last\n" },
         // The text keeps its own blanks and tabs, leading and trailing, and may be empty.
-        {"T1\n  two\tinner  \n \n\t\n", "KL  two\tinner  \nKL \nKL \n"},
-        {"T1\r\n line\r\n", "KL line\n"},
-        {"T1\n", ""},
-        {"", ""},
+        { "T1\n  two\tinner  \n \n\t\n", "KL  two\tinner  \nKL \nKL \n" },
+        { "T1\r\n line\r\n", "KL line\n" },
+        { "T1\n", "" },
+        { "", "" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -137,7 +139,7 @@ TEST_F(Coverage, EachCallWritesTheNextGroupOfItsKindAndKey)
 {
     use_file("O5\n first\nT5\n test\nO5\n second\nO6\n six\n");
     emit_coverage_group('O', 5);
-    x_disp("NS %s", {"next"});
+    x_disp("NS %s", { "next" });
     emit_coverage_group('O', 5);
     emit_coverage_group('O', 5);
     emit_coverage_group('O', 6);
@@ -155,18 +157,18 @@ TEST_F(Coverage, ANameIsListedWhenTheFirstGroupHoldsItAfterLeadingBlanks)
         std::string name;
         int listed;
     } cases[] = {
-        {'T', 12, "X", 1},
-        {'T', 12, " X", 0},
-        {'T', 12, "Tabbed", 1},
-        {'T', 12, "Trailing ", 1},
-        {'T', 12, "Trailing", 0},
-        {'T', 12, "x", 0},
+        { 'T', 12, "X", 1 },
+        { 'T', 12, " X", 0 },
+        { 'T', 12, "Tabbed", 1 },
+        { 'T', 12, "Trailing ", 1 },
+        { 'T', 12, "Trailing", 0 },
+        { 'T', 12, "x", 0 },
         // Later groups of the same kind and key are not asked.
-        {'T', 12, "Second", 0},
-        {'T', 13, "X", 0},
-        {'O', 12, "X", 0},
-        {'O', 12, "Service", 1},
-        {'G', 0, "X", 0},
+        { 'T', 12, "Second", 0 },
+        { 'T', 13, "X", 0 },
+        { 'O', 12, "X", 0 },
+        { 'O', 12, "Service", 1 },
+        { 'G', 0, "X", 0 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(1, c.kind) + std::to_string(c.key) + " [" + c.name + "]");
@@ -231,38 +233,21 @@ TEST_F(Coverage, EdgeCasesOfEmissionAndListing)
         std::vector<call> calls;
         std::string report;
     } cases[] = {
-        {"T12 and O3 groups go to test 12 and service 3",
-         "T12\n\tstmt 4 covered\nO3\n ok\n",
-         {{'O', 3}, {'T', 12}},
-         "O3:\nKL ok\nT12:\nKL stmt 4 covered\n"},
-        {"t 12 starts the same group as T12; Tx a group of key -1 that no test receives",
-         "t 12\n lower\nTx\n no number\n",
-         {{'T', 12, "lower", 1}, {'T', 12}, {'T', 0}, {'T', 1}, {'T', -1}},
-         "T12:\nKL lower\nT0:\nT1:\nT-1:\nKL no number\n"},
-        {"two O5 groups: one per opening of a service numbered 5",
-         "O5\n first\nO5\n second\n",
-         {{'O', 5}, {'O', 5}, {'O', 5}},
-         "O5:\nKL first\nO5:\nKL second\nO5:\n"},
-        {"a second G group is never written: the header asks for G once",
-         "G\n run\nG\n never\n",
-         {{'G', 0}},
-         "G0:\nKL run\n"},
-        {"X is listed when the first T12 group holds \"  X\"",
-         "T12\n   X\n",
-         {{'T', 12, "X", 1}},
-         ""},
-        {"X is not listed when the first T12 group holds \"X \"",
-         "T12\n X \n",
-         {{'T', 12, "X", 0}},
-         ""},
-        {"X is not listed when only a second T12 group lists it",
-         "T12\n Y\nT12\n X\n",
-         {{'T', 12, "X", 0}},
-         ""},
-        {"without a coverage file no KL record and nothing listed",
-         nullptr,
-         {{'G', 0}, {'O', 3}, {'T', 12}, {'T', 12, "X", 0}, {'T', 12, "", 0}},
-         "G0:\nO3:\nT12:\n"},
+        { "T12 and O3 groups go to test 12 and service 3", "T12\n\tstmt 4 covered\nO3\n ok\n",
+            { { 'O', 3 }, { 'T', 12 } }, "O3:\nKL ok\nT12:\nKL stmt 4 covered\n" },
+        { "t 12 starts the same group as T12; Tx a group of key -1 that no test receives",
+            "t 12\n lower\nTx\n no number\n",
+            { { 'T', 12, "lower", 1 }, { 'T', 12 }, { 'T', 0 }, { 'T', 1 }, { 'T', -1 } },
+            "T12:\nKL lower\nT0:\nT1:\nT-1:\nKL no number\n" },
+        { "two O5 groups: one per opening of a service numbered 5", "O5\n first\nO5\n second\n",
+            { { 'O', 5 }, { 'O', 5 }, { 'O', 5 } }, "O5:\nKL first\nO5:\nKL second\nO5:\n" },
+        { "a second G group is never written: the header asks for G once", "G\n run\nG\n never\n", { { 'G', 0 } },
+            "G0:\nKL run\n" },
+        { "X is listed when the first T12 group holds \"  X\"", "T12\n   X\n", { { 'T', 12, "X", 1 } }, "" },
+        { "X is not listed when the first T12 group holds \"X \"", "T12\n X \n", { { 'T', 12, "X", 0 } }, "" },
+        { "X is not listed when only a second T12 group lists it", "T12\n Y\nT12\n X\n", { { 'T', 12, "X", 0 } }, "" },
+        { "without a coverage file no KL record and nothing listed", nullptr,
+            { { 'G', 0 }, { 'O', 3 }, { 'T', 12 }, { 'T', 12, "X", 0 }, { 'T', 12, "", 0 } }, "G0:\nO3:\nT12:\n" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -271,7 +256,7 @@ TEST_F(Coverage, EdgeCasesOfEmissionAndListing)
             set_coverage_file("");
         for (const call &each : c.calls) {
             if (each.name == nullptr) {
-                x_disp("%s%d:", {std::string(1, each.kind), each.key});
+                x_disp("%s%d:", { std::string(1, each.kind), each.key });
                 emit_coverage_group(each.kind, each.key);
             } else {
                 EXPECT_EQ(coverage_lists(each.kind, each.key, each.name), each.listed) << each.name;
@@ -294,12 +279,12 @@ TEST_F(Coverage, IndexedLookupAgreesWithAWalkOfTheGroups)
     };
     std::vector<group_model> model;
     std::string file;
-    const char kinds[] = {'G', 'O', 'T'};
+    const char kinds[] = { 'G', 'O', 'T' };
     for (int i = 0; i < 60; ++i) {
         const char kind = kinds[i % 3];
         const std::int32_t key = kind == 'G' ? 0 : (i * 7) % 5 - 1;
         const std::string text = "line" + std::to_string(i);
-        model.push_back({kind, key, text});
+        model.push_back({ kind, key, text });
         file += (kind == 'G' ? std::string("g") : std::string(1, kind) + std::to_string(key)) + "\n\t" + text + "\n";
     }
     use_file(file);
@@ -307,7 +292,7 @@ TEST_F(Coverage, IndexedLookupAgreesWithAWalkOfTheGroups)
     for (int i = 0; i < 90; ++i) {
         const char kind = kinds[(i * 5) % 3];
         const std::int32_t key = kind == 'G' ? 0 : (i * 3) % 6 - 1;
-        x_disp("%d", {i});
+        x_disp("%d", { i });
         expected += std::to_string(i) + "\n";
         emit_coverage_group(kind, key);
         const group_model *first = nullptr;
@@ -321,7 +306,7 @@ TEST_F(Coverage, IndexedLookupAgreesWithAWalkOfTheGroups)
                     break;
                 }
             }
-        for (const std::string name : {"line0", "line1", "line2", "line9", "line30"})
+        for (const std::string name : { "line0", "line1", "line2", "line9", "line30" })
             EXPECT_EQ(coverage_lists(kind, key, name), first != nullptr && first->text == name ? 1 : 0)
                 << kind << key << " " << name;
     }
@@ -332,12 +317,12 @@ TEST_F(Coverage, IndexedLookupAgreesWithAWalkOfTheGroups)
 // leading blanks and tabs; names of the next group of the same key stay unlisted.
 TEST_F(Coverage, GroupsOfAnySizeListTheirNamesAlike)
 {
-    for (const int size : {1, 32, 33, 200}) {
+    for (const int size : { 1, 32, 33, 200 }) {
         SCOPED_TRACE(size);
         std::string file = "T4\n";
         for (int i = 0; i < size; ++i)
-            file += std::string(i % 3 == 0 ? "\t" : " ") + std::string(size_t(i % 4), i % 2 == 0 ? ' ' : '\t')
-                    + "name" + std::to_string(i) + (i % 5 == 4 ? " " : "") + "\n";
+            file += std::string(i % 3 == 0 ? "\t" : " ") + std::string(size_t(i % 4), i % 2 == 0 ? ' ' : '\t') + "name"
+                + std::to_string(i) + (i % 5 == 4 ? " " : "") + "\n";
         file += "T4\n later\n";
         use_file(file);
         for (int i = 0; i < size; ++i) {
@@ -356,17 +341,17 @@ TEST_F(Coverage, GroupsOfAnySizeListTheirNamesAlike)
 
 TEST_F(Coverage, AFileThatCannotBeOpenedEndsTheRun)
 {
-    for (const char *unit : {"modbas", "bibli", "postpro"})
+    for (const char *unit : { "modbas", "bibli", "postpro" })
         register_messages(unit);
     set_coverage_file((dir / "missing" / "run.cio").string());
-    EXPECT_EXIT(emit_coverage_group('G', 0), testing::ExitedWithCode(7),
-                "^Kovrin-F-IMPOUVFIC,  Cannot open the file CIO\n");
+    EXPECT_EXIT(
+        emit_coverage_group('G', 0), testing::ExitedWithCode(7), "^Kovrin-F-IMPOUVFIC,  Cannot open the file CIO\n");
     EXPECT_EXIT(static_cast<void>(coverage_lists('T', 1, "X")), testing::ExitedWithCode(7),
-                "^Kovrin-F-IMPOUVFIC,  Cannot open the file CIO\n");
+        "^Kovrin-F-IMPOUVFIC,  Cannot open the file CIO\n");
     // A directory opens but cannot be read: no coverage file either.
     set_coverage_file(dir.string());
     EXPECT_EXIT(static_cast<void>(coverage_lists('T', 1, "X")), testing::ExitedWithCode(7),
-                "^Kovrin-F-IMPOUVFIC,  Cannot open the file CIO\n");
+        "^Kovrin-F-IMPOUVFIC,  Cannot open the file CIO\n");
 }
 
 } // namespace

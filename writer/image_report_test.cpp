@@ -202,7 +202,7 @@ TEST_F(ImageReport, ServiceVerdicts)
 
 TEST_F(ImageReport, ServiceTotalsListEveryFailedExecutionInOrder)
 {
-    for (const char *name : {"T1", "T1", "T2_4", "T1", "T1", "T1"})
+    for (const char *name : { "T1", "T1", "T2_4", "T1", "T1", "T1" })
         append_failed_execution(service, intern(name));
     service->service.closing = 1;
     service->service.all_correct = 0;

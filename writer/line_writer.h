@@ -51,12 +51,36 @@ struct x_arg {
     std::string_view text;
     symbol sym = nullptr;
 
-    x_arg(int value) : kind(INT), int_value(value) {}
-    x_arg(double value) : kind(REAL), real_value(value) {}
-    x_arg(const char *value) : kind(TEXT), text(value != nullptr ? value : "") {}
-    x_arg(std::string_view value) : kind(TEXT), text(value) {}
-    x_arg(const std::string &value) : kind(TEXT), text(value) {}
-    x_arg(symbol value) : kind(SYMBOL), sym(value) {}
+    x_arg(int value)
+        : kind(INT)
+        , int_value(value)
+    {
+    }
+    x_arg(double value)
+        : kind(REAL)
+        , real_value(value)
+    {
+    }
+    x_arg(const char *value)
+        : kind(TEXT)
+        , text(value != nullptr ? value : "")
+    {
+    }
+    x_arg(std::string_view value)
+        : kind(TEXT)
+        , text(value)
+    {
+    }
+    x_arg(const std::string &value)
+        : kind(TEXT)
+        , text(value)
+    {
+    }
+    x_arg(symbol value)
+        : kind(SYMBOL)
+        , sym(value)
+    {
+    }
 };
 
 /// Writes one record line built from `format` and `args`, taken in order by the directives: "%d"

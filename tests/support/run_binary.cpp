@@ -4,31 +4,32 @@
 #include "support/file_contents.h"
 
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 const std::string banner_line
     = "Kovrin-I-STARTEXEC,  Varnel(R) Kovrin Suite C and Ada Test Report Generator 8.0.1.1.163.015\n";
 const std::string copyright_line = "Kovrin-I-COPYRIGHT,  Copyright (C) Varnel 2026. All rights reserved.\n";
 
-namespace {
+namespace
+{
 
 run_result run_in_child(const scratch_dir &dir, const std::vector<std::string> &arguments,
-                        const std::vector<std::string> &environment, std::optional<resource_limit> limit)
+    const std::vector<std::string> &environment, std::optional<resource_limit> limit)
 {
-    std::vector<std::string> env = {"PATH=/usr/bin:/bin"};
-    for (const char *name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    std::vector<std::string> env = { "PATH=/usr/bin:/bin" };
+    for (const char *name : { "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS" }) {
         if (const char *value = std::getenv(name))
             env.push_back(std::string(name) + '=' + value);
     }
     env.insert(env.end(), environment.begin(), environment.end());
 
-    std::vector<std::string> argv_text = {QUELT_BINARY};
+    std::vector<std::string> argv_text = { QUELT_BINARY };
     argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
     argument_vector argv(std::move(argv_text));
     argument_vector envp(std::move(env));
@@ -41,7 +42,7 @@ run_result run_in_child(const scratch_dir &dir, const std::vector<std::string> &
             || !freopen(out_path.c_str(), "w", stdout) || !freopen("/dev/null", "r", stdin))
             _exit(127);
         if (limit) {
-            rlimit current{};
+            rlimit current {};
             getrlimit(limit->resource, &current);
             current.rlim_cur = rlim_t(limit->bytes);
             std::signal(SIGXFSZ, SIG_IGN);
@@ -62,14 +63,14 @@ run_result run_in_child(const scratch_dir &dir, const std::vector<std::string> &
 
 } // namespace
 
-run_result run_queltpostpro(const scratch_dir &dir, const std::vector<std::string> &arguments,
-                            const std::vector<std::string> &environment)
+run_result run_queltpostpro(
+    const scratch_dir &dir, const std::vector<std::string> &arguments, const std::vector<std::string> &environment)
 {
     return run_in_child(dir, arguments, environment, std::nullopt);
 }
 
 run_result run_queltpostpro_limited(const scratch_dir &dir, const std::vector<std::string> &arguments,
-                                    const std::vector<std::string> &environment, resource_limit limit)
+    const std::vector<std::string> &environment, resource_limit limit)
 {
     return run_in_child(dir, arguments, environment, limit);
 }

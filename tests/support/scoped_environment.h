@@ -5,9 +5,11 @@
 #include <optional>
 #include <string>
 
-class scoped_environment {
+class scoped_environment
+{
 public:
-    scoped_environment(const char *name, const char *value) : name_(name)
+    scoped_environment(const char *name, const char *value)
+        : name_(name)
     {
         if (const char *old = std::getenv(name))
             old_ = old;

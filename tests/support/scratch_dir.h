@@ -8,7 +8,8 @@
 /// A fresh directory below the system's temporary directory, removed again with the object. Made
 /// before a death test of the default style, it is there for the child and cleaned up by the parent.
 /// Failing to make it throws, which fails the test that wanted it.
-class scratch_dir {
+class scratch_dir
+{
 public:
     scratch_dir();
     ~scratch_dir();
