@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
 {
     reset_line_numbering();
     std::string_view rest(reinterpret_cast<const char *>(data), size);
-    const numbering_context contexts[] = {CONTEXT_TDC, CONTEXT_RIO, CONTEXT_RIO2_HEADER, CONTEXT_MDT};
+    const numbering_context contexts[] = { CONTEXT_TDC, CONTEXT_RIO, CONTEXT_RIO2_HEADER, CONTEXT_MDT };
     for (size_t n = 0; !rest.empty(); ++n) {
         const size_t end = rest.find('\n');
         const std::string_view line = rest.substr(0, end);

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
     preal_from_text(a, left);
     preal_from_text(b, right);
     // Results are in normal form, and the comparison is antisymmetric.
-    for (const preal *r : {&a, &b}) {
+    for (const preal *r : { &a, &b }) {
         const bool zero = r->mantissa.bytes[0] == 0;
         if (zero ? !(*r == preal_zero) : r->mantissa.bytes[0] > 9)
             __builtin_trap();
