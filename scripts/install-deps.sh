@@ -2,8 +2,8 @@
 # Installs, from Debian's package registry, whatever the build and the tests need and is still missing.
 set -euo pipefail
 
-packages=(cmake make g++ qt6-base-dev qt6-l10n-tools flex bison libgtest-dev libgmock-dev libbenchmark-dev go-md2man man-db dpkg-dev file clang-format
-  libxml2-utils chromium)
+packages=(cmake make g++ qt6-base-dev qt6-l10n-tools flex bison libgtest-dev libgmock-dev libbenchmark-dev
+  go-md2man man-db dpkg-dev file clang-format libxml2-utils chromium)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
