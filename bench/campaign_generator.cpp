@@ -469,16 +469,23 @@ private:
         case variable_kind::enumeration:
             shade_line(line, "");
             break;
-        case variable_kind::record:
-            integer_line(line, "|1", values_.integer(), failing(), "");
+        case variable_kind::record: {
+            // Drawn one after the other, in this order, so that every compiler writes the same files.
+            const bool field_fails = failing();
+            const auto value = values_.integer();
+            integer_line(line, "|1", value, field_fails, "");
             float_line(line, "|2", "");
             shade_line(line, "|3");
             break;
+        }
         case variable_kind::array:
             if (failing()) {
                 out_ << 'A' << line << " BAD RA=F";
                 out_.end_line();
-                integer_line(line, "|" + std::to_string(1 + random_.below(table_length)), values_.integer(), true, "");
+                // Drawn one after the other, in this order, so that every compiler writes the same files.
+                const auto value = values_.integer();
+                const std::string element = "|" + std::to_string(1 + random_.below(table_length));
+                integer_line(line, element, value, true, "");
             } else {
                 out_ << 'A' << line << " OK RA=T";
                 out_.end_line();

@@ -197,7 +197,7 @@ void reset_rio_report_tree(report_node *node)
     if (node == nullptr)
         return;
     constexpr const char *routine = "reset_rio_report_tree";
-    const auto release_results = [node, routine] {
+    const auto release_results = [node] {
         for (node_list<rio_node> &list : node->results)
             if (!release_list(list, routine))
                 return false;

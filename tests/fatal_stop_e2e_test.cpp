@@ -40,7 +40,9 @@ std::string increment_report()
 {
     std::string report = file_contents(fixtures / "written-before-stop.txt");
     const std::string options = "OP run out\n";
-    report.replace(report.find(options), options.size(), "OP case out\n");
+    // Without the line the report is returned as it is, and the comparison that uses it fails.
+    if (const std::string::size_type at = report.find(options); at != std::string::npos)
+        report.replace(at, options.size(), "OP case out\n");
     return report;
 }
 

@@ -6,6 +6,7 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -181,4 +182,35 @@ TEST(FuzzFindingsEndToEnd, OneOverflowPerDdtBound)
         banner_line + copyright_line + overflow + overflow + overflow
             + "Kovrin-I-ENDERRNWR,  End of execution with 3 error(s)\n");
     EXPECT_EQ(result.status, 5);
+}
+
+// NUL bytes in DDT comment lines cost time linear in their number: 600 KB of them, as a crashed writer
+// may leave, took four minutes before (each NUL scanned the comment again); the comments still count as
+// lines and still take any byte, "**" followed by a NUL included.
+TEST(FuzzFindingsEndToEnd, NulBytesInDdtCommentsCostLinearTime)
+{
+    const std::string nuls(300000, '\0');
+    const std::string header = "0_BEGIN 0_ENCRYPTION_KEY K 0_MAX_TYPE_NUMBER 0 0_MAX_VARIANT_NUMBER 0 0_END";
+    const struct {
+        const char *what;
+        std::string ddt;
+        std::string messages;
+        int status;
+    } cases[] = {
+        { "valid file", "* " + nuls + "\n**" + nuls + "\n" + header + "\n", clean_summary, 0 },
+        { "error after the comments", "* x" + nuls + "\n**" + nuls + "\n" + header + " 0_END\n",
+            "Kovrin-F-LEXERRTDC,   0_END : 3\n", 7 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        scratch_dir dir;
+        write_run(dir, "E99", "types.ddt");
+        dir.write("types.ddt", c.ddt);
+        const auto started = std::chrono::steady_clock::now();
+        const run_result result = run(dir);
+        // A fraction of a second in the sanitizer build; minutes when the time grows with the square.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+        EXPECT_EQ(result.standard_error, banner_line + copyright_line + c.messages);
+        EXPECT_EQ(result.status, c.status);
+    }
 }
