@@ -15,11 +15,7 @@ namespace
 class MessageArgument : public testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        for (const char *unit : { "modbas", "bibli", "postpro" })
-            register_messages(unit);
-    }
+    static void SetUpTestSuite() { register_catalogue(); }
 
     // The console line of the warning INCLIGTDC with the byte argument `bytes`.
     static std::string line_of(const std::string &bytes)

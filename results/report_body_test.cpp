@@ -10,10 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scratch_dir.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <tuple>
@@ -124,9 +127,7 @@ protected:
     {
         release_built_nodes();
         reset_all();
-        std::error_code ignored;
-        if (!dir.empty())
-            fs::remove_all(dir, ignored);
+        scratch.reset();
     }
 
     static void reset_all()
@@ -173,9 +174,8 @@ protected:
     // Names a coverage file of `contents` in a scratch directory.
     void use_coverage_file(const std::string &contents)
     {
-        std::string pattern = (fs::temp_directory_path() / "report_body_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        scratch = std::make_unique<scratch_dir>();
+        dir = scratch->work();
         std::ofstream((dir / "run.cio").string(), std::ios::binary) << contents;
         set_coverage_file((dir / "run.cio").string());
     }
@@ -239,6 +239,7 @@ protected:
         cursors = reader_cursors {};
     }
 
+    std::unique_ptr<scratch_dir> scratch;
     fs::path dir;
 };
 

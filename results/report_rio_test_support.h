@@ -12,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scratch_dir.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,9 +89,8 @@ class results_reader_test : public testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "report_rio_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        scratch = std::make_unique<scratch_dir>();
+        dir = scratch->work();
         file_root = (dir / "run").string();
         reset_all();
         make_types();
@@ -99,8 +101,7 @@ protected:
     {
         release_tree();
         reset_all();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
+        scratch.reset();
     }
 
     static void reset_all()
@@ -308,6 +309,7 @@ protected:
     }
 
     hand_made_types types;
+    std::unique_ptr<scratch_dir> scratch;
     std::filesystem::path dir;
     std::string file_root;
     report_node *header = nullptr;

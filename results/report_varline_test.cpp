@@ -2,6 +2,7 @@
 // text of "R" lines.
 #include "results/report_varline.h"
 
+#include "diagnostics/catalogue.h"
 #include "results/report_test_support.h"
 
 #include <gtest/gtest.h>
@@ -125,8 +126,7 @@ TEST(ReportVarline, FullFormOfCheckedVariables)
 
 TEST(ReportVarline, NumberFieldsThatAreNoNumbersEndTheRunInFieldOrder)
 {
-    for (const char *unit : { "modbas", "bibli", "postpro" })
-        register_messages(unit);
+    register_catalogue();
     const struct {
         const char *line;
         const char *word;

@@ -4,11 +4,14 @@
 #include "diagnostics/catalogue.h"
 #include "writer/line_writer.h"
 
+#include "support/scratch_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -25,9 +28,8 @@ class Coverage : public testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "coverage_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        scratch = std::make_unique<scratch_dir>();
+        dir = scratch->work();
         reset_coverage();
     }
 
@@ -35,8 +37,7 @@ protected:
     {
         close_output_file();
         reset_coverage();
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
+        scratch.reset();
     }
 
     // A fresh coverage state reading `contents`, and a fresh empty report.
@@ -63,6 +64,7 @@ protected:
         return report();
     }
 
+    std::unique_ptr<scratch_dir> scratch;
     fs::path dir;
 };
 
@@ -341,8 +343,7 @@ TEST_F(Coverage, GroupsOfAnySizeListTheirNamesAlike)
 
 TEST_F(Coverage, AFileThatCannotBeOpenedEndsTheRun)
 {
-    for (const char *unit : { "modbas", "bibli", "postpro" })
-        register_messages(unit);
+    register_catalogue();
     set_coverage_file((dir / "missing" / "run.cio").string());
     EXPECT_EXIT(
         emit_coverage_group('G', 0), testing::ExitedWithCode(7), "^Kovrin-F-IMPOUVFIC,  Cannot open the file CIO\n");
