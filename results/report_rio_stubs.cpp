@@ -79,6 +79,19 @@ void count_failed_parameter(report_node *parameter)
     parameter->varline.incorrect = 1;
 }
 
+// The parameter line `parameter` of the current call's stub, and the node the line's path leads to in
+// the call's value tree of that parameter. False when the line is done with: no such parameter, or a
+// path that has no place in the tree.
+bool locate_parameter_value(std::string_view line, int parameter, report_node *&varline, rio_node *&node)
+{
+    varline = current_parameter(line, parameter);
+    if (varline == nullptr)
+        return false;
+    bool ignore_line = false;
+    node = search_current_rio_instance(parameter_tree(varline, parameter), line, ignore_line);
+    return !ignore_line;
+}
+
 } // namespace
 
 void select_stub_call(const classified_view &classified)
@@ -174,12 +187,9 @@ void save_rio_param_line_into_tdc(std::string_view line, int parameter, bool ini
         msg_warning("STXERRRIO", line);
         return;
     }
-    report_node *varline = current_parameter(line, parameter);
-    if (varline == nullptr)
-        return;
-    bool ignore_line = false;
-    rio_node *node = search_current_rio_instance(parameter_tree(varline, parameter), line, ignore_line);
-    if (ignore_line)
+    report_node *varline = nullptr;
+    rio_node *node = nullptr;
+    if (!locate_parameter_value(line, parameter, varline, node))
         return;
     if (node == nullptr || node->nature != N_RIO_TERMINAL) {
         msg_warning("INTERNERR", "save_rio_param_line_into_tdc");
@@ -206,12 +216,9 @@ void save_rio_array_param_line_into_tdc(std::string_view line, int parameter, in
 {
     if (execution < 1 || execution > 2 || !has_call_for(line) || check_array_status(line) != 1)
         return;
-    report_node *varline = current_parameter(line, parameter);
-    if (varline == nullptr)
-        return;
-    bool ignore_line = false;
-    rio_node *node = search_current_rio_instance(parameter_tree(varline, parameter), line, ignore_line);
-    if (ignore_line)
+    report_node *varline = nullptr;
+    rio_node *node = nullptr;
+    if (!locate_parameter_value(line, parameter, varline, node))
         return;
     if (node == nullptr || node->nature != N_RIO_ARRAY_DESC) {
         msg_warning("STXERRRIO", line);

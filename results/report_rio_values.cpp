@@ -48,6 +48,21 @@ void fail_test(report_node *test)
         test->test.correct = 0;
 }
 
+// The variable of a value or array line of `test`, and the node the line's path leads to (null when it
+// leads below a missing node). False when the line is done with: no such variable (warning STXERRRIO
+// with the line), or a path that has no place in the value tree.
+bool locate_variable_value(std::string_view line, report_node *test, report_node *&varline, rio_node *&node)
+{
+    varline = search_varline_in_current_test(leading_integer(line.substr(1)), test, cursors.varline_hint);
+    if (varline == nullptr) {
+        msg_warning("STXERRRIO", line);
+        return false;
+    }
+    bool ignore_line = false;
+    node = search_current_rio_instance(instance_of(varline), line, ignore_line);
+    return !ignore_line;
+}
+
 } // namespace
 
 rio_node *search_current_rio_instance(rio_node *root, std::string_view line, bool &ignore_line)
@@ -226,15 +241,9 @@ void save_rio_var_line_into_tdc(std::string_view line, bool initialisation, repo
         msg_warning("STXERRRIO", line);
         return;
     }
-    const std::int32_t number = leading_integer(line.substr(1));
-    report_node *varline = search_varline_in_current_test(number, test, cursors.varline_hint);
-    if (varline == nullptr) {
-        msg_warning("STXERRRIO", line);
-        return;
-    }
-    bool ignore_line = false;
-    rio_node *node = search_current_rio_instance(instance_of(varline), line, ignore_line);
-    if (ignore_line)
+    report_node *varline = nullptr;
+    rio_node *node = nullptr;
+    if (!locate_variable_value(line, test, varline, node))
         return;
 
     const std::string_view value = trim_view(line.substr(blank + 1));
@@ -272,15 +281,9 @@ void save_rio_array_line_into_tdc(std::string_view line, report_node *test, int 
 {
     if (check_array_status(line) != 1 || execution < 1 || execution > 2)
         return;
-    const std::int32_t number = leading_integer(line.substr(1));
-    report_node *varline = search_varline_in_current_test(number, test, cursors.varline_hint);
-    if (varline == nullptr) {
-        msg_warning("STXERRRIO", line);
-        return;
-    }
-    bool ignore_line = false;
-    rio_node *node = search_current_rio_instance(instance_of(varline), line, ignore_line);
-    if (ignore_line)
+    report_node *varline = nullptr;
+    rio_node *node = nullptr;
+    if (!locate_variable_value(line, test, varline, node))
         return;
     if (node != nullptr && node->nature == N_RIO_ARRAY_DESC) {
         node->whole_ok[execution - 1] = 1;
