@@ -44,15 +44,13 @@ bool qualifies(int channel)
         && below(run_state.next_block_number[channel], run_state.next_tdc_test_number);
 }
 
+// The reader sets back the cursors of one block itself (last terminal, stub cursor, search hints) and
+// notes the number of the block that follows.
 void read_one_block(int channel)
 {
-    cursors.last_terminal = nullptr;
     read_results_block(channel);
-    cursors.current_stub_index = -1;
-    cursors.current_row = 0;
     // The elements of the next test are numbered from 1 again.
     cursors.element_counter = 1;
-    look_at_next_block(channel);
 }
 
 void read_tdc_line(const std::string &line)
