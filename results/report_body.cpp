@@ -147,11 +147,7 @@ void append_tdc_note(rio_nature nature, const std::string &text)
         owner = cursors.current_service;
     if (owner == nullptr)
         owner = cursors.header;
-    if (owner == nullptr)
-        return;
-    rio_node *note = create_rio_node(nature);
-    note->text = intern(text);
-    append_node(owner->results[0], note);
+    append_text_note(owner, 0, nature, text);
 }
 
 // "Dn count name": the test is correct only when the coverage file lists `name` for test `count`.

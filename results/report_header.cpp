@@ -42,15 +42,6 @@ bool known_language(std::string_view word)
     return false;
 }
 
-void append_text_note(report_node *owner, int source, rio_nature nature, const std::string &text)
-{
-    if (owner == nullptr)
-        return;
-    rio_node *note = create_rio_node(nature);
-    note->text = intern(text);
-    append_node(owner->results[source], note);
-}
-
 report_node *start_header(symbol postpro_options)
 {
     reset_position_table();

@@ -267,11 +267,9 @@ void traite_comment_rio_rio(rio_node *terminal, std::string_view text, int execu
 
 void traite_comment_rio(report_node *owner, std::string_view text, int execution)
 {
-    if (owner == nullptr || execution < 1 || execution > 2)
+    if (execution < 1 || execution > 2)
         return;
-    rio_node *note = create_rio_node(N_RIO_COMMENT);
-    note->text = intern(text);
-    append_node(owner->results[execution], note);
+    append_text_note(owner, execution, N_RIO_COMMENT, text);
 }
 
 void traite_exception_rio_rio(rio_node *terminal, int code, int execution)

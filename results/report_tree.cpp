@@ -209,6 +209,15 @@ rio_node *find_by_key(const node_list<rio_node> &list, std::int32_t key, rio_nod
 report_node *kth_node(const node_list<report_node> &list, std::int32_t k) { return kth_of(list, k); }
 rio_node *kth_node(const node_list<rio_node> &list, std::int32_t k) { return kth_of(list, k); }
 
+void append_text_note(report_node *owner, int source, rio_nature nature, std::string_view text)
+{
+    if (owner == nullptr || source < 0 || source > 2)
+        return;
+    rio_node *note = create_rio_node(nature);
+    note->text = intern(text);
+    append_node(owner->results[source], note);
+}
+
 void append_collapsed_record(report_node *test, symbol exec_name)
 {
     if (test == nullptr)

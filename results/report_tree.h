@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 /// Kinds of report nodes, in their numbering.
@@ -280,6 +281,11 @@ void insert_by_key(node_list<rio_node> &list, rio_node *node);
 /// The k-th node of the list counting from 1, or null when the list is shorter or k is below 1.
 [[nodiscard]] report_node *kth_node(const node_list<report_node> &list, std::int32_t k);
 [[nodiscard]] rio_node *kth_node(const node_list<rio_node> &list, std::int32_t k);
+
+/// Appends a note of `nature` (N_RIO_COMMENT or N_RIO_REQUIREMENT) holding `text` to the results list
+/// `source` of `owner` (0 the TDC, 1 and 2 the executions). Nothing for a null owner or a source
+/// outside 0 ... 2.
+void append_text_note(report_node *owner, int source, rio_nature nature, std::string_view text);
 
 /// Appends a folded execution named `exec_name` to the test's collapsed list and counts it.
 void append_collapsed_record(report_node *test, symbol exec_name);
