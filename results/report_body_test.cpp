@@ -200,16 +200,8 @@ protected:
 
     static void release_built_nodes()
     {
-        for (std::int32_t i = 0; i < stub_count(); ++i) {
-            report_node *stub = stub_at(i);
-            for (report_node *p = stub->stub.parameters.first; p != nullptr;) {
-                report_node *following = p->next;
-                destroy_report_node(p);
-                p = following;
-            }
-            stub->next = nullptr;
-            destroy_report_node(stub);
-        }
+        for (std::int32_t i = 0; i < stub_count(); ++i)
+            release_stub(stub_at(i));
         clear_stub_table();
         if (cursors.pending_repeat != nullptr)
             destroy_report_node(cursors.pending_repeat);

@@ -157,16 +157,8 @@ protected:
 
     static void release_built_nodes()
     {
-        for (std::int32_t i = 0; i < stub_count(); ++i) {
-            report_node *stub = stub_at(i);
-            for (report_node *p = stub->stub.parameters.first; p != nullptr;) {
-                report_node *following = p->next;
-                destroy_report_node(p);
-                p = following;
-            }
-            stub->next = nullptr;
-            destroy_report_node(stub);
-        }
+        for (std::int32_t i = 0; i < stub_count(); ++i)
+            release_stub(stub_at(i));
         if (report_node *header = cursors.header) {
             for (report_node *service = header->header.services.first; service != nullptr;) {
                 report_node *following = service->next;
@@ -580,14 +572,8 @@ TEST_F(ReportHeader, MdtFileGivesTheStubTableWithParameters)
     EXPECT_EQ(console_of([&] { load_mdt(intern(path("stack.mdt"))); }), "");
     EXPECT_EQ(stubs_text(), "first 1: Logger.Put @2,5 (1:2:Value,2:3:Over flow ) Clock @2,9 (1:1:Now)");
     EXPECT_NE(stub_at(0), first_load[0]);
-    for (report_node *stub : first_load) {
-        for (report_node *p = stub->stub.parameters.first; p != nullptr;) {
-            report_node *following = p->next;
-            destroy_report_node(p);
-            p = following;
-        }
-        destroy_report_node(stub);
-    }
+    for (report_node *stub : first_load)
+        release_stub(stub);
 }
 
 TEST_F(ReportHeader, MdtParametersThatBelongToNoStubOrAreMalformedAreDropped)

@@ -190,15 +190,8 @@ protected:
     void release_tree()
     {
         reset_report_tables(); // the stub calls with their parameter trees
-        for (report_node *stub : stubs) {
-            for (report_node *p = stub->stub.parameters.first; p != nullptr;) {
-                report_node *following = p->next;
-                destroy_report_node(p);
-                p = following;
-            }
-            stub->next = nullptr;
-            destroy_report_node(stub);
-        }
+        for (report_node *stub : stubs)
+            release_stub(stub);
         for (report_node *element : elements) {
             for (rio_node *record = element->element.exception_record.first; record != nullptr;) {
                 rio_node *following = record->next;

@@ -161,6 +161,18 @@ inline void release_value_tree(rio_node *root)
     }
 }
 
+/// Releases an N_STUB with its parameter lines (the stub is unlinked from the stub chain first).
+inline void release_stub(report_node *stub)
+{
+    for (report_node *p = stub->stub.parameters.first; p != nullptr;) {
+        report_node *following = p->next;
+        destroy_report_node(p);
+        p = following;
+    }
+    stub->next = nullptr;
+    destroy_report_node(stub);
+}
+
 /// Releases report nodes of a test's structure (elements, environments, variables with their value
 /// trees) and everything in their results lists.
 inline void release_report_tree(report_node *root)
