@@ -2,6 +2,7 @@
 
 #include "diagnostics/exit_actions.h"
 #include "diagnostics/ferror.h"
+#include "files/copy_bytes.h"
 
 #include <algorithm>
 #include <atomic>
@@ -228,7 +229,7 @@ void write_file_line(const std::string &name, text_file *file, std::string_view 
         write_line_through(name, file, text);
         return;
     }
-    std::memcpy(file->output.get() + at, text.data(), text.size());
+    copy_bytes(file->output.get() + at, text.data(), text.size());
     file->output[at + text.size()] = '\n';
     file->pending.store(at + needed, std::memory_order_release);
 }

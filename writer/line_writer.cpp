@@ -1,12 +1,15 @@
 #include "writer/line_writer.h"
 
 #include "diagnostics/ferror.h"
+#include "files/copy_bytes.h"
 #include "files/fiofic.h"
 #include "files/giofic.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -20,9 +23,43 @@ constexpr size_t split_length = line_capacity - 1;
 // where a long record is split, so they are kept as they are.
 constexpr size_t chunk_length = 1001;
 
+// The line under assembly. Room for a whole line is reserved once, so that assembling a record
+// allocates nothing; a single piece longer than that grows it.
+class line_buffer
+{
+public:
+    [[nodiscard]] bool empty() const { return size_ == 0; }
+    [[nodiscard]] size_t size() const { return size_; }
+    [[nodiscard]] std::string_view view() const { return std::string_view(bytes_.get(), size_); }
+    void clear() { size_ = 0; }
+
+    void append(std::string_view text)
+    {
+        if (text.size() > capacity_ - size_)
+            grow(size_ + text.size());
+        copy_bytes(bytes_.get() + size_, text.data(), text.size());
+        size_ += text.size();
+    }
+
+private:
+    [[gnu::noinline]] void grow(size_t needed)
+    {
+        const size_t capacity = std::max(needed, std::max(capacity_ * 2, line_capacity));
+        auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+        if (size_ > 0)
+            std::memcpy(bytes.get(), bytes_.get(), size_);
+        bytes_ = std::move(bytes);
+        capacity_ = capacity;
+    }
+
+    std::unique_ptr<char[]> bytes_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
+
 std::string report_path;
 text_file *report = nullptr;
-std::string line;
+line_buffer line;
 report_format format_in_use = REPORT_FORMAT_ROD;
 bool two_executions_in_use = false;
 
@@ -56,7 +93,7 @@ void line_append(std::string_view text)
 
 void line_flush()
 {
-    flush_function(line);
+    flush_function(line.view());
     line.clear();
 }
 
@@ -88,7 +125,6 @@ void open_output_file(const std::string &name)
     close_output_file();
     report_path = name + ".rod";
     report = open_write(report_path);
-    line.reserve(line_capacity);
     line.clear();
     f_init = line_init;
     f_append = line_append;
@@ -124,6 +160,18 @@ void write_line(std::string_view text)
     f_init();
     f_append(text);
     f_flush();
+}
+
+void start_line(std::string_view text)
+{
+    // With the report's own hooks the text is the first piece of an empty line: it cannot split.
+    if (f_init == line_init && f_append == line_append) {
+        line.clear();
+        line.append(text);
+        return;
+    }
+    f_init();
+    f_append(text);
 }
 
 namespace

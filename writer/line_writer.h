@@ -39,6 +39,10 @@ extern void (*flush_function)(std::string_view line);
 /// Writes `text` as one line of its own (f_init, f_append, f_flush).
 void write_line(std::string_view text);
 
+/// Starts a line with `text` as its first piece (f_init, f_append); the caller appends the rest and
+/// finishes it with f_flush.
+void start_line(std::string_view text);
+
 /// One argument of `x_disp`, made implicitly from the value the directive expects: an `int` for "%d",
 /// a `double` for "%f", a text (`const char *`, `std::string`, `std::string_view`) for "%s" and a
 /// `symbol` for "%z". Wider or unsigned integers must be cast to `int` by the caller (the conversion

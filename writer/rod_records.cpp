@@ -2,13 +2,24 @@
 
 #include "writer/line_writer.h"
 
+#include <charconv>
+
 void write_title_line() { x_disp("%s%d.%d.%d generated result file.", { "QUELT Pendrax ROD:", 1, 1, 2 }); }
 
 void write_position_record(int digit, ptu_position position)
 {
     if (position.first < 0)
         return;
-    x_disp("FP%d %d %d", { digit, int(position.first), int(position.second) });
+    // Two of these precede every checked value: formatted here directly rather than through x_disp,
+    // with the same text as "FP%d %d %d".
+    constexpr std::ptrdiff_t int_digits = 11; // "-2147483648"
+    char text[2 + 3 * (int_digits + 1)] = { 'F', 'P' };
+    char *at = std::to_chars(text + 2, text + 2 + int_digits, digit).ptr;
+    *at++ = ' ';
+    at = std::to_chars(at, at + int_digits, int(position.first)).ptr;
+    *at++ = ' ';
+    at = std::to_chars(at, at + int_digits, int(position.second)).ptr;
+    write_line(std::string_view(text, static_cast<size_t>(at - text)));
 }
 
 const char *duration_unit_name(std::int32_t unit)
@@ -60,13 +71,12 @@ const char *item_tag(item_record tag)
 
 void begin_item_record(item_record tag)
 {
-    f_init();
     // The tag and its blank as one piece: on the empty line they cannot split, and one call is cheaper.
     char start[4] = {};
     const std::string_view name = item_tag(tag);
     name.copy(start, 2);
     start[2] = ' ';
-    f_append(std::string_view(start, 3));
+    start_line(std::string_view(start, 3));
 }
 
 void write_item_record(item_record tag, std::string_view text) { x_disp("%s %s", { item_tag(tag), text }); }
