@@ -166,7 +166,34 @@ size_t rebuild_unbalanced_subtree(
     return 0;
 }
 
-size_t hash_text(std::string_view key) { return std::hash<std::string_view> {}(key); }
+// Keys up to this length are hashed byte by byte in the same pass that looks for a NUL; longer ones
+// are cut at their NUL first and hashed by the library.
+constexpr size_t short_key = 32;
+
+// The key cut at its first NUL, and its hash. Most keys are short values: one loop does both jobs,
+// where a search for the NUL and a separate hash would each cost a call.
+std::string_view cut_and_hash(std::string_view key, size_t &hash)
+{
+    const size_t scanned = std::min(key.size(), short_key);
+    std::uint64_t h = 0xcbf29ce484222325u;
+    for (size_t i = 0; i < scanned; ++i) {
+        const auto c = static_cast<unsigned char>(key[i]);
+        if (c == 0) {
+            hash = size_t(h);
+            return key.substr(0, i);
+        }
+        h = (h ^ c) * 0x100000001b3u;
+    }
+    if (key.size() <= short_key) {
+        hash = size_t(h);
+        return key;
+    }
+    key = key.substr(0, key.find('\0'));
+    if (key.size() <= short_key)
+        return cut_and_hash(key, hash);
+    hash = std::hash<std::string_view> {}(key);
+    return key;
+}
 
 // Whether the node holds exactly `key` (which holds no NUL byte); the kept length spares a walk over
 // texts of other lengths.
@@ -310,8 +337,14 @@ void tree_rebuild(symbol_node *&root, symbol_node *first)
 
 symbol table_intern(symbol_table &table, std::string_view text)
 {
-    text = text.substr(0, text.find('\0'));
-    const size_t hash = hash_text(text);
+    size_t hash = 0;
+    text = cut_and_hash(text, hash);
+    symbol_node *&recent = table.recent[hash & (symbol_table::recent_size - 1)];
+    if (recent != nullptr && same_text(text, recent)) {
+        if (recent->mark == symbol_mark_new)
+            recent->mark = symbol_mark_found;
+        return recent;
+    }
 
     // Existing texts are found through the index, whatever shape the tree has.
     if (table.index_size != 0) {
@@ -319,6 +352,7 @@ symbol table_intern(symbol_table &table, std::string_view text)
         if (slot->node != nullptr) {
             if (slot->node->mark == symbol_mark_new)
                 slot->node->mark = symbol_mark_found;
+            recent = slot->node;
             return slot->node;
         }
     }
@@ -343,6 +377,7 @@ symbol table_intern(symbol_table &table, std::string_view text)
     symbol_index_slot *slot = find_slot(table, text, hash);
     slot->node = found.node;
     slot->hash = hash;
+    recent = found.node;
     return found.node;
 }
 
