@@ -217,6 +217,23 @@ namespace
 
 } // namespace
 
+char *line_room(const std::string &name, text_file *file, size_t capacity)
+{
+    if (file == nullptr || !file->writing || capacity >= write_buffer_size)
+        return nullptr;
+    // The newline that commit_line adds needs its byte too.
+    if (capacity + 1 > write_buffer_size - file->pending.load(std::memory_order_relaxed) && !drain(file))
+        msg_fatal("IMPECRFIC", name);
+    return file->output.get() + file->pending.load(std::memory_order_relaxed);
+}
+
+void commit_line(text_file *file, size_t length)
+{
+    const size_t at = file->pending.load(std::memory_order_relaxed);
+    file->output[at + length] = '\n';
+    file->pending.store(at + length + 1, std::memory_order_release);
+}
+
 void write_file_line(const std::string &name, text_file *file, std::string_view text)
 {
     if (file == nullptr || !file->writing)

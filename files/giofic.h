@@ -22,6 +22,17 @@ text_file *open_write(const std::string &name);
 /// Writes `text` and a newline; a write error is the fatal error IMPECRFIC with `name`.
 void write_file_line(const std::string &name, text_file *file, std::string_view text);
 
+/// Room for assembling a line of up to `capacity` bytes directly where the file's next line goes, so
+/// that a line built piece by piece needs no copy when it is finished. The pending lines are written
+/// out first when the buffer has not that much room left (a write error is the fatal error IMPECRFIC
+/// with `name`). Null when the file is not open for writing or the buffer could never hold that much.
+/// The bytes count for nothing until `commit_line`; no other write to the file may come between.
+[[nodiscard]] char *line_room(const std::string &name, text_file *file, size_t capacity);
+
+/// Ends the `length` bytes assembled at the room that `line_room` gave as one line of the file, its
+/// newline added. `length` is at most the capacity asked for.
+void commit_line(text_file *file, size_t length);
+
 /// Closes `file` (nothing for null) and, with `remove`, removes it afterwards. A close or removal
 /// failure is the fatal error IMPFERFIC with `name`.
 void close_file(const std::string &name, text_file *file, bool remove);

@@ -23,38 +23,74 @@ constexpr size_t split_length = line_capacity - 1;
 // where a long record is split, so they are kept as they are.
 constexpr size_t chunk_length = 1001;
 
-// The line under assembly. Room for a whole line is reserved once, so that assembling a record
-// allocates nothing; a single piece longer than that grows it.
+// The line under assembly. While the report's own hooks are in use it is built directly in the report
+// file's buffer, where the finished line is committed without a copy; otherwise, and for a piece too
+// long for that room, in storage of its own, reserved once for a whole line and grown only by such a
+// piece.
 class line_buffer
 {
 public:
     [[nodiscard]] bool empty() const { return size_ == 0; }
     [[nodiscard]] size_t size() const { return size_; }
-    [[nodiscard]] std::string_view view() const { return std::string_view(bytes_.get(), size_); }
-    void clear() { size_ = 0; }
+    [[nodiscard]] bool in_place() const { return in_place_; }
+    [[nodiscard]] std::string_view view() const { return std::string_view(bytes_, size_); }
+
+    /// Empties the line; it leaves the room it had in the report's buffer.
+    void clear()
+    {
+        size_ = 0;
+        in_place_ = false;
+        bytes_ = own_.get();
+        capacity_ = own_capacity_;
+    }
+
+    /// Builds the (empty) line in `room`, which holds `capacity` bytes.
+    void place(char *room, size_t capacity)
+    {
+        bytes_ = room;
+        capacity_ = capacity;
+        in_place_ = true;
+    }
+
+    /// Moves the line out of the report's buffer into its own storage.
+    void detach()
+    {
+        if (in_place_)
+            move_to_own(size_);
+    }
 
     void append(std::string_view text)
     {
         if (text.size() > capacity_ - size_)
-            grow(size_ + text.size());
-        copy_bytes(bytes_.get() + size_, text.data(), text.size());
+            move_to_own(size_ + text.size());
+        copy_bytes(bytes_ + size_, text.data(), text.size());
         size_ += text.size();
     }
 
 private:
-    [[gnu::noinline]] void grow(size_t needed)
+    [[gnu::noinline]] void move_to_own(size_t needed)
     {
-        const size_t capacity = std::max(needed, std::max(capacity_ * 2, line_capacity));
-        auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
-        if (size_ > 0)
-            std::memcpy(bytes.get(), bytes_.get(), size_);
-        bytes_ = std::move(bytes);
-        capacity_ = capacity;
+        if (needed > own_capacity_) {
+            const size_t capacity = std::max(needed, std::max(own_capacity_ * 2, line_capacity));
+            auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+            if (size_ > 0)
+                std::memcpy(bytes.get(), bytes_, size_);
+            own_ = std::move(bytes);
+            own_capacity_ = capacity;
+        } else if (in_place_ && size_ > 0) {
+            std::memcpy(own_.get(), bytes_, size_);
+        }
+        bytes_ = own_.get();
+        capacity_ = own_capacity_;
+        in_place_ = false;
     }
 
-    std::unique_ptr<char[]> bytes_;
+    std::unique_ptr<char[]> own_;
+    size_t own_capacity_ = 0;
+    char *bytes_ = nullptr;
     size_t size_ = 0;
     size_t capacity_ = 0;
+    bool in_place_ = false;
 };
 
 std::string report_path;
@@ -70,11 +106,31 @@ void guard_flush_function(std::string_view) { msg_fatal("ERRINTFCT", "flush_func
 
 void line_init() { line.clear(); }
 
+// After the report is closed the handle is gone; a line finished then is dropped.
+void write_report_line(std::string_view text)
+{
+    if (report != nullptr)
+        write_file_line(report_path, report, text);
+}
+
+// Whether a finished line goes straight into the open report, so that it can be built in place there.
+bool lines_reach_report() { return report != nullptr && flush_function == write_report_line; }
+
+// A line is given its room in the report's buffer when its first piece arrives: nothing else writes
+// to the report while the line is built, since records are written one after the other.
+void place_empty_line()
+{
+    if (lines_reach_report())
+        if (char *room = line_room(report_path, report, line_capacity))
+            line.place(room, line_capacity);
+}
+
 // The split, kept out of line so that the common append stays a copy.
 [[gnu::noinline]] void split_and_append(std::string_view text)
 {
     f_flush();
     f_init();
+    place_empty_line();
     line.append(text);
 }
 
@@ -84,7 +140,10 @@ void line_append(std::string_view text)
     // a record whose last piece was very long, leave an empty line behind it.
     if (text.empty())
         return;
-    if (!line.empty() && line.size() + text.size() >= split_length) {
+    if (line.empty()) {
+        if (!line.in_place())
+            place_empty_line();
+    } else if (line.size() + text.size() >= split_length) {
         split_and_append(text);
         return;
     }
@@ -93,15 +152,16 @@ void line_append(std::string_view text)
 
 void line_flush()
 {
+    if (line.in_place()) {
+        if (lines_reach_report()) {
+            commit_line(report, line.size());
+            line.clear();
+            return;
+        }
+        line.detach();
+    }
     flush_function(line.view());
     line.clear();
-}
-
-// After the report is closed the handle is gone; a line finished then is dropped.
-void write_report_line(std::string_view text)
-{
-    if (report != nullptr)
-        write_file_line(report_path, report, text);
 }
 
 [[noreturn]] void bad_format() { msg_system("ERRINTFCT", "x_disp"); }
@@ -139,6 +199,8 @@ void close_output_file()
         return;
     // Channel 7 and the writer let go of the handle before it is closed: a failing close ends the run,
     // and the exit path must not meet the closed handle again.
+    // A line under assembly in the file's buffer moves out of it first: it is dropped when finished.
+    line.detach();
     text_file *file = report;
     report = nullptr;
     install_channel_file(REPORT_CHANNEL, report_path, nullptr);
@@ -167,7 +229,10 @@ void start_line(std::string_view text)
     // With the report's own hooks the text is the first piece of an empty line: it cannot split.
     if (f_init == line_init && f_append == line_append) {
         line.clear();
-        line.append(text);
+        if (!text.empty()) {
+            place_empty_line();
+            line.append(text);
+        }
         return;
     }
     f_init();
