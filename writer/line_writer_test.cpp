@@ -210,3 +210,42 @@ TEST_F(LineWriter, BadFormatIsASystemError)
 }
 
 } // namespace
+
+// Lines assembled piece by piece are built in the report file's own buffer: many of them, of growing
+// length, fill it several times over, with whole records and channel-7 lines between them, and one
+// grows past the room a line gets there. Every line arrives whole and in order.
+TEST_F(LineWriter, PieceByPieceLinesArriveWholeAcrossBufferRefills)
+{
+    open_output_file(root);
+    std::string expected;
+    for (int i = 0; i < 3000; ++i) {
+        f_init();
+        f_append("V1 ");
+        const std::string piece = repeat(char('a' + i % 26), size_t(i % 70));
+        f_append(piece);
+        f_append(std::to_string(i));
+        f_flush();
+        expected += "V1 " + piece + std::to_string(i) + "\n";
+        if (i % 7 == 0) {
+            x_disp("FP%d %d", { 2, i });
+            expected += "FP2 " + std::to_string(i) + "\n";
+        }
+        if (i % 11 == 0) {
+            write_channel_line(REPORT_CHANNEL, "KL " + std::to_string(i));
+            expected += "KL " + std::to_string(i) + "\n";
+        }
+        if (i == 1500) {
+            f_init();
+            f_append("CO ");
+            f_append(repeat('z', 9000));
+            f_flush();
+            expected += "CO \n" + repeat('z', 9000) + "\n";
+        }
+    }
+    // A line still under assembly when the report closes never reaches it.
+    f_init();
+    f_append("unfinished");
+    close_output_file();
+    f_flush();
+    EXPECT_EQ(report_contents(), expected);
+}
