@@ -258,7 +258,7 @@ classified_view classify_line_view(std::string_view line, numbering_context cont
     // Header codes carry no number and no rest and leave the numbering alone: the readers take their
     // texts from fixed positions. In the results "C0" is an ordinary comment numbered 0.
     if (first == 'C' || first == 'H' || first == 'E') {
-        const line_kind kind = header_code_kind(line.substr(0, line.find(' ')));
+        const line_kind kind = header_code_kind(line.substr(0, find_char(line, ' ')));
         if (kind != NN_DEFAULT && !(kind == NN_COMMANDE && context == CONTEXT_RIO)) {
             result.kind = kind;
             return result;
@@ -309,7 +309,7 @@ classified_view classify_line_view(std::string_view line, numbering_context cont
         if (!silent)
             msg_warning("STXERRTDC", line);
     } else if (const rest_rule rule = rest_rule_of(result.kind); rule != NO_REST) {
-        const size_t blank = line.find(' ');
+        const size_t blank = find_char(line, ' ');
         if (blank != std::string_view::npos)
             result.rest = trim_view(line.substr(blank + 1));
         else if (rule == REST_REQUIRED && context == CONTEXT_TDC && !(stub_line && result.number == 0))

@@ -138,7 +138,7 @@ void save_rio_call_count_line(std::string_view rest, int execution)
     cell->used = 1;
     const size_t e = size_t(execution - 1);
     cell->range_flag[e] = 0;
-    const size_t ra = rest.find(" RA=");
+    const size_t ra = find_word(rest, " RA=");
     if (ra == std::string_view::npos) {
         msg_warning("STXERRRIO", rest);
         return;
@@ -159,10 +159,10 @@ void save_rio_call_count_line(std::string_view rest, int execution)
     default:
         break;
     }
-    const size_t mi = after.find(" MI=");
+    const size_t mi = find_word(after, " MI=");
     if (mi != std::string_view::npos) {
         const std::string_view bounds = after.substr(mi + 4);
-        const size_t ma = bounds.find(" MA=");
+        const size_t ma = find_word(bounds, " MA=");
         if (ma == std::string_view::npos) {
             msg_warning("STXERRRIO", rest);
             return;
@@ -182,7 +182,7 @@ void save_rio_param_line_into_tdc(std::string_view line, int parameter, bool ini
 {
     if (execution < 1 || execution > 2 || !has_call_for(line))
         return;
-    const size_t blank = line.find(' ');
+    const size_t blank = find_char(line, ' ');
     if (blank == std::string_view::npos) {
         msg_warning("STXERRRIO", line);
         return;

@@ -69,7 +69,7 @@ rio_node *search_current_rio_instance(rio_node *root, std::string_view line, boo
 {
     ignore_line = false;
     std::string_view path = line.size() > 1 ? line.substr(1) : std::string_view();
-    path = path.substr(0, path.find(' '));
+    path = path.substr(0, find_char(path, ' '));
     std::array<std::int32_t, MAX_COLLECTED_INDICES> indices {};
     std::int32_t collected = 0;
     std::int32_t expected = 0;
@@ -77,10 +77,10 @@ rio_node *search_current_rio_instance(rio_node *root, std::string_view line, boo
     rio_node *cursor = root;
 
     // The first component is the variable or parameter number.
-    size_t bar = path.find('|');
+    size_t bar = find_char(path, '|');
     while (bar != std::string_view::npos) {
         path = path.substr(bar + 1);
-        bar = path.find('|');
+        bar = find_char(path, '|');
         const std::int32_t x = path_component(path.substr(0, bar));
         if (cursor == nullptr)
             continue;
@@ -146,7 +146,7 @@ rio_node *search_current_rio_instance(rio_node *root, std::string_view line, boo
 verdict_parse parse_verdict_text(std::string_view text, verdict_text &parts)
 {
     parts = verdict_text {};
-    const size_t ra = text.find(" RA=");
+    const size_t ra = find_word(text, " RA=");
     if (ra == std::string_view::npos) {
         parts.value = text;
         return verdict_parse::no_verdict;
@@ -154,11 +154,11 @@ verdict_parse parse_verdict_text(std::string_view text, verdict_text &parts)
     parts.value = text.substr(0, ra);
     const std::string_view after = text.substr(ra + 4);
     parts.letter = after.empty() ? '\0' : after.front();
-    const size_t mi = after.find(" MI=");
+    const size_t mi = find_word(after, " MI=");
     if (mi == std::string_view::npos)
         return verdict_parse::ok;
     const std::string_view bounds = after.substr(mi + 4);
-    const size_t ma = bounds.find(" MA=");
+    const size_t ma = find_word(bounds, " MA=");
     if (ma == std::string_view::npos)
         return verdict_parse::bounds_broken;
     parts.has_bounds = true;
@@ -169,17 +169,17 @@ verdict_parse parse_verdict_text(std::string_view text, verdict_text &parts)
 
 int check_array_status(std::string_view line)
 {
-    const size_t blank = line.find(' ');
+    const size_t blank = find_char(line, ' ');
     const std::string_view rest
         = blank == std::string_view::npos ? std::string_view() : trim_view(line.substr(blank + 1));
-    const size_t second = rest.find(' ');
+    const size_t second = find_char(rest, ' ');
     if (blank == std::string_view::npos || second == std::string_view::npos) {
         msg_warning("STXERRRIO", line);
         return -1;
     }
     const std::string_view status = rest.substr(0, second);
     const std::string_view tail = rest.substr(second + 1);
-    const size_t ra = tail.find("RA=");
+    const size_t ra = find_word(tail, "RA=");
     const char letter = ra == std::string_view::npos || ra + 3 >= tail.size() ? '\0' : tail[ra + 3];
     if (status == "OK" && letter == 'T')
         return 1;
@@ -236,7 +236,7 @@ stored_verdict store_verdict(
 
 void save_rio_var_line_into_tdc(std::string_view line, bool initialisation, report_node *test, int execution)
 {
-    const size_t blank = line.find(' ');
+    const size_t blank = find_char(line, ' ');
     if (blank == std::string_view::npos || test == nullptr || execution < 1 || execution > 2) {
         msg_warning("STXERRRIO", line);
         return;

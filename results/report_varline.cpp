@@ -35,13 +35,27 @@ namespace
 // False without a blank; nothing changes then.
 bool take_word(std::string &remainder, std::string &word) { return split_at(remainder, " ", word, remainder) == 1; }
 
-// The text before the first `keyword` of `remainder`, which keeps the text behind it. False without
-// the keyword; nothing changes then.
-bool take_until(std::string &remainder, std::string_view keyword, std::string &text)
+// `take_word` on a view of the line, and the text before the first `keyword` of `remainder`, which
+// keeps the text behind it (false without the keyword; nothing changes then). Variable lines make most
+// of a test description: their pieces stay views into the line until they are interned.
+bool take_word(std::string_view &remainder, std::string_view &word)
 {
-    if (find_text(remainder, keyword) < 0)
+    const int blank = find_text(remainder, " ");
+    if (blank < 0)
         return false;
-    return split_at(remainder, keyword, text, remainder) == 1;
+    word = remainder.substr(0, size_t(blank));
+    remainder.remove_prefix(size_t(blank) + 1);
+    return true;
+}
+
+bool take_until(std::string_view &remainder, std::string_view keyword, std::string_view &text)
+{
+    const int at = find_text(remainder, keyword);
+    if (at < 0)
+        return false;
+    text = remainder.substr(0, size_t(at));
+    remainder.remove_prefix(size_t(at) + keyword.size());
+    return true;
 }
 
 report_node *reject_line(std::string_view line)
@@ -57,8 +71,8 @@ report_node *parse_variable_line(std::string_view line, std::int32_t number)
     const size_t blank = line.find(' ');
     if (blank == std::string_view::npos)
         return reject_line(line);
-    std::string remainder(line.substr(blank + 1));
-    std::string word;
+    std::string_view remainder = line.substr(blank + 1);
+    std::string_view word;
     // Each number is converted as soon as its field is cut off, so a field that is no number ends the
     // run even when a later keyword is missing.
     for (int unused_field = 0; unused_field < 2; ++unused_field) {
@@ -75,12 +89,12 @@ report_node *parse_variable_line(std::string_view line, std::int32_t number)
     if (!take_until(remainder, " 0_NAME ", word))
         return reject_line(line);
     const std::int32_t second = text_to_int(word);
-    std::string name;
+    std::string_view name;
     if (!take_until(remainder, " 0_INIT ", name))
         return reject_line(line);
-    std::string init;
-    std::string expected;
-    std::string max;
+    std::string_view init;
+    std::string_view expected;
+    std::string_view max;
     const bool range_form = find_text(remainder, " 0_EV ") < 0;
     if (range_form) {
         if (!take_until(remainder, " 0_MIN ", init) || !take_until(remainder, " 0_MAX ", expected))

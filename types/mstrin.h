@@ -22,6 +22,36 @@ constexpr size_t text_work_max = 24576;
 /// below 1 only shortens the piece, and a start behind the end or a length below 1 gives the empty text.
 [[nodiscard]] std::string substring(std::string_view source, int start, int length);
 
+/// Position of the first `c` in `text` from `from` on, or npos, as `std::string_view::find`. The
+/// readers look for blanks and separators a few characters into short lines, where a plain loop costs
+/// less than a call to the library's search.
+[[nodiscard]] inline size_t find_char(std::string_view text, char c, size_t from = 0)
+{
+    for (size_t i = from; i < text.size(); ++i)
+        if (text[i] == c)
+            return i;
+    return std::string_view::npos;
+}
+
+/// Position of the first occurrence of `pattern` (a few characters, not empty) in `text`, or npos, as
+/// `std::string_view::find`; for the same reason as `find_char`.
+[[nodiscard]] inline size_t find_word(std::string_view text, std::string_view pattern)
+{
+    if (pattern.size() > text.size())
+        return std::string_view::npos;
+    const size_t last = text.size() - pattern.size();
+    for (size_t i = 0; i <= last; ++i) {
+        if (text[i] != pattern[0])
+            continue;
+        size_t k = 1;
+        while (k < pattern.size() && text[i + k] == pattern[k])
+            ++k;
+        if (k == pattern.size())
+            return i;
+    }
+    return std::string_view::npos;
+}
+
 /// 0-based position of the first occurrence of `pattern` in `text`, or -1. An empty pattern is found at
 /// 0 in a non-empty text; nothing is found in an empty text.
 [[nodiscard]] int find_text(std::string_view text, std::string_view pattern);

@@ -335,16 +335,53 @@ void tree_rebuild(symbol_node *&root, symbol_node *first)
         root = reshape(root, 0, count - 1);
 }
 
-symbol table_intern(symbol_table &table, std::string_view text)
+namespace
+{
+
+// A text of at most 16 bytes as two words: its first and last eight bytes (overlapping when it is
+// shorter), or four, or its first, middle and last byte. Two texts of the same length are equal when
+// their words are, so a short text is compared and hashed with a few moves instead of a pass.
+struct short_words {
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    friend bool operator==(const short_words &, const short_words &) = default;
+};
+
+constexpr size_t short_words_max = 16;
+
+short_words load_short(const char *text, size_t size)
+{
+    short_words words;
+    if (size >= 8) {
+        std::memcpy(&words.head, text, 8);
+        std::memcpy(&words.tail, text + size - 8, 8);
+    } else if (size >= 4) {
+        std::uint32_t head = 0;
+        std::uint32_t tail = 0;
+        std::memcpy(&head, text, 4);
+        std::memcpy(&tail, text + size - 4, 4);
+        words.head = head;
+        words.tail = tail;
+    } else if (size > 0) {
+        words.head = std::uint64_t(static_cast<unsigned char>(text[0]))
+            | std::uint64_t(static_cast<unsigned char>(text[size / 2])) << 8;
+        words.tail = static_cast<unsigned char>(text[size - 1]);
+    }
+    return words;
+}
+
+// The slot of the recent table for a short text: the top bits of a multiplicative mix of its words.
+size_t recent_slot(const short_words &words, size_t size)
+{
+    constexpr int slot_bits = std::countr_zero(symbol_table::recent_size);
+    const std::uint64_t mixed = (words.head * 0x9e3779b97f4a7c15u) ^ (words.tail * 0xc2b2ae3d27d4eb4fu) ^ size;
+    return size_t(mixed >> (64 - slot_bits));
+}
+
+symbol_node *intern_through_index(symbol_table &table, std::string_view text)
 {
     size_t hash = 0;
     text = cut_and_hash(text, hash);
-    symbol_node *&recent = table.recent[hash & (symbol_table::recent_size - 1)];
-    if (recent != nullptr && same_text(text, recent)) {
-        if (recent->mark == symbol_mark_new)
-            recent->mark = symbol_mark_found;
-        return recent;
-    }
 
     // Existing texts are found through the index, whatever shape the tree has.
     if (table.index_size != 0) {
@@ -352,7 +389,6 @@ symbol table_intern(symbol_table &table, std::string_view text)
         if (slot->node != nullptr) {
             if (slot->node->mark == symbol_mark_new)
                 slot->node->mark = symbol_mark_found;
-            recent = slot->node;
             return slot->node;
         }
     }
@@ -377,8 +413,29 @@ symbol table_intern(symbol_table &table, std::string_view text)
     symbol_index_slot *slot = find_slot(table, text, hash);
     slot->node = found.node;
     slot->hash = hash;
-    recent = found.node;
     return found.node;
+}
+
+} // namespace
+
+symbol table_intern(symbol_table &table, std::string_view text)
+{
+    if (text.size() > short_words_max)
+        return intern_through_index(table, text);
+
+    // A short text is looked for among the recent nodes first. Its NUL bytes need no search there:
+    // node texts hold none, so a text with one never equals a node of its own length.
+    const short_words words = load_short(text.data(), text.size());
+    symbol_node *&recent = table.recent[recent_slot(words, text.size())];
+    if (recent != nullptr && recent->length == text.size() && load_short(node_text(recent), text.size()) == words) {
+        if (recent->mark == symbol_mark_new)
+            recent->mark = symbol_mark_found;
+        return recent;
+    }
+    symbol_node *node = intern_through_index(table, text);
+    if (node->length == text.size())
+        recent = node;
+    return node;
 }
 
 void release_symbol_table(symbol_table &table)

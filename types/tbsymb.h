@@ -109,10 +109,10 @@ struct symbol_table {
     size_t node_count = 0;
     size_t rebuild_count = 0;
     size_t rebuilt_nodes = 0; ///< nodes renumbered by all rebuilds: the work they cost
-    /// The node last found or made for each value of the hash's low bits. The texts of results repeat
-    /// from a small set ("0", "TRUE", "OK", bounds) while the index holds every text of the test
-    /// description: the few slots they need here stay in the processor's cache where the index's do
-    /// not.
+    /// The node last found or made for short texts (16 bytes at most), by a mix of their bytes. The
+    /// texts of results repeat from a small set ("0", "TRUE", "OK", bounds) while the index holds
+    /// every text of the test description: the few slots they need here stay in the processor's cache
+    /// where the index's do not, and finding them takes no pass over the text.
     static constexpr size_t recent_size = 1024;
     symbol_node *recent[recent_size] = {};
 };

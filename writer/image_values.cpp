@@ -1,6 +1,7 @@
 #include "writer/image_values.h"
 
 #include "diagnostics/ferror.h"
+#include "types/mstrin.h"
 #include "writer/image_state.h"
 #include "writer/line_writer.h"
 #include "writer/rod_records.h"
@@ -120,12 +121,18 @@ std::string element_indexes(const rio_node *element, const ddt_node *array_type)
     if (array_type != nullptr) {
         std::size_t d = 0;
         for (const ddt_index_cell *cell = array_type->indices; cell != nullptr && d < slot_count;
-             cell = cell->next, ++d)
-            text += (d > 0 ? "," : "") + index_image(cell->index_type, element->indices[d]);
+             cell = cell->next, ++d) {
+            if (d > 0)
+                text += ',';
+            text += index_image(cell->index_type, element->indices[d]);
+        }
     } else {
         const std::int32_t dims = element->parent != nullptr ? element->parent->dimensions : 1;
-        for (std::size_t d = 0; d < slot_count && std::int32_t(d) < dims; ++d)
-            text += (d > 0 ? "," : "") + std::to_string(element->indices[d]);
+        for (std::size_t d = 0; d < slot_count && std::int32_t(d) < dims; ++d) {
+            if (d > 0)
+                text += ',';
+            text += std::to_string(element->indices[d]);
+        }
     }
     return text + ")";
 }
@@ -220,7 +227,7 @@ void display_tdc_value(const report_node *varline, const rio_node *value, tdc_te
         return;
     }
     static constexpr std::string_view no_marker = "0_NO ";
-    const std::size_t marker = text.find(no_marker);
+    const std::size_t marker = find_word(text, no_marker);
     if (marker != std::string_view::npos) {
         std::string_view rest = text.substr(marker + no_marker.size());
         while (!rest.empty() && rest.front() == ' ')
