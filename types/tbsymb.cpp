@@ -13,7 +13,7 @@ namespace
 {
 
 // Constant-initialised: `intern` works from any static constructor, before main.
-constinit symbol_table process_table;
+constinit symbol_table process_table { .ordered_later = true };
 
 symbol_node *new_node(size_t text_length)
 {
@@ -378,6 +378,30 @@ size_t recent_slot(const short_words &words, size_t size)
     return size_t(mixed >> (64 - slot_bits));
 }
 
+// Counts a new node and enters it in the index.
+void add_to_index(symbol_table &table, symbol_node *node, size_t hash)
+{
+    ++table.node_count;
+    if (table.node_count * 2 > table.index_size)
+        grow_index(table);
+    symbol_index_slot *slot = find_slot(table, symbol_view(node), hash);
+    slot->node = node;
+    slot->hash = hash;
+}
+
+// The balanced tree over nodes[a..b] of a sorted run; each node's mark becomes its ordinal.
+symbol_node *balanced_tree(const std::vector<symbol_node *> &nodes, int64_t a, int64_t b)
+{
+    if (a > b)
+        return nullptr;
+    const int64_t m = a + (b - a) / 2;
+    symbol_node *top = nodes[size_t(m)];
+    top->mark = int32_t(m);
+    top->left = balanced_tree(nodes, a, m - 1);
+    top->right = balanced_tree(nodes, m + 1, b);
+    return top;
+}
+
 symbol_node *intern_through_index(symbol_table &table, std::string_view text)
 {
     size_t hash = 0;
@@ -391,6 +415,18 @@ symbol_node *intern_through_index(symbol_table &table, std::string_view text)
                 slot->node->mark = symbol_mark_found;
             return slot->node;
         }
+    }
+
+    if (table.ordered_later) {
+        symbol_node *node = new_node(text.size());
+        if (!text.empty())
+            std::memcpy(node_text(node), text.data(), text.size());
+        node_text(node)[text.size()] = '\0';
+        node->next = table.unordered;
+        table.unordered = node;
+        ++table.unordered_count;
+        add_to_index(table, node, hash);
+        return node;
     }
 
     const tree_search found
@@ -407,12 +443,7 @@ symbol_node *intern_through_index(symbol_table &table, std::string_view text)
     if (!found.created)
         return found.node;
 
-    ++table.node_count;
-    if (table.node_count * 2 > table.index_size)
-        grow_index(table);
-    symbol_index_slot *slot = find_slot(table, text, hash);
-    slot->node = found.node;
-    slot->hash = hash;
+    add_to_index(table, found.node, hash);
     return found.node;
 }
 
@@ -440,16 +471,49 @@ symbol table_intern(symbol_table &table, std::string_view text)
 
 void release_symbol_table(symbol_table &table)
 {
-    for (symbol_node *node = table.first; node != nullptr;) {
-        symbol_node *next = node->next;
-        std::free(node);
-        node = next;
-    }
+    for (symbol_node *chain : { table.first, table.unordered })
+        for (symbol_node *node = chain; node != nullptr;) {
+            symbol_node *next = node->next;
+            std::free(node);
+            node = next;
+        }
     std::free(table.index_slots);
     table = symbol_table {};
 }
 
-const symbol_table &interned_table() { return process_table; }
+void order_symbol_table(symbol_table &table)
+{
+    if (table.unordered == nullptr)
+        return;
+    std::vector<symbol_node *> nodes;
+    nodes.reserve(table.node_count);
+    for (symbol_node *node = table.first; node != nullptr; node = node->next)
+        nodes.push_back(node);
+    const auto placed = std::ptrdiff_t(nodes.size());
+    for (symbol_node *node = table.unordered; node != nullptr; node = node->next)
+        nodes.push_back(node);
+    // Texts are ordered bytewise as unsigned values, a prefix before the longer texts it begins.
+    const auto by_text = [](const symbol_node *a, const symbol_node *b) { return symbol_view(a) < symbol_view(b); };
+    std::sort(nodes.begin() + placed, nodes.end(), by_text);
+    std::inplace_merge(nodes.begin(), nodes.begin() + placed, nodes.end(), by_text);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        nodes[i]->prev = i > 0 ? nodes[i - 1] : nullptr;
+        nodes[i]->next = i + 1 < nodes.size() ? nodes[i + 1] : nullptr;
+    }
+    table.first = nodes.front();
+    table.last = nodes.back();
+    table.root = balanced_tree(nodes, 0, int64_t(nodes.size()) - 1);
+    table.unordered = nullptr;
+    table.unordered_count = 0;
+    ++table.rebuild_count;
+    table.rebuilt_nodes += nodes.size();
+}
+
+const symbol_table &interned_table()
+{
+    order_symbol_table(process_table);
+    return process_table;
+}
 
 symbol intern(std::string_view text) { return table_intern(process_table, text); }
 

@@ -100,6 +100,11 @@ struct symbol_index_slot {
 /// A table: the search tree with its sorted list, and a hash index from text to node that lets
 /// lookups of existing texts skip the descent (texts interned in sorted order leave the tree a chain).
 /// The process has one instance behind `intern`; tests and the benchmark make private ones.
+///
+/// A table with `ordered_later` set finds and makes its symbols through the index alone and keeps its
+/// new nodes aside, unordered, until `order_symbol_table` places them in the tree and the list; then
+/// the tree is balanced. The process table works so: a run makes a symbol for every name of its test
+/// description and never walks them in order, so it need not pay a descent per new text.
 struct symbol_table {
     symbol_node *root = nullptr;
     symbol_node *first = nullptr;
@@ -115,6 +120,9 @@ struct symbol_table {
     /// where the index's do not, and finding them takes no pass over the text.
     static constexpr size_t recent_size = 1024;
     symbol_node *recent[recent_size] = {};
+    bool ordered_later = false;
+    symbol_node *unordered = nullptr; ///< with ordered_later: the new nodes, chained through `next`
+    size_t unordered_count = 0;
 };
 
 /// `intern` on the given table.
@@ -124,7 +132,11 @@ symbol table_intern(symbol_table &table, std::string_view text);
 /// invalid. Never for the process-wide table.
 void release_symbol_table(symbol_table &table);
 
-/// The process-wide table behind `intern`, read-only.
+/// Places the nodes that a table with `ordered_later` keeps aside into its tree and its sorted list,
+/// and balances the tree (its nodes then carry their ordinals as marks). Nothing when none is aside.
+void order_symbol_table(symbol_table &table);
+
+/// The process-wide table behind `intern`, read-only, with its tree and list in order.
 const symbol_table &interned_table();
 
 inline std::string_view symbol_view(symbol s)

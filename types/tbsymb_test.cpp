@@ -442,3 +442,38 @@ TEST_F(InternTable, SortedRunsBetweenExistingTextsKeepTheTreeShallow)
     for (const std::string &text : texts)
         EXPECT_LE(lookup_depth(table, text), 2 * size_t(std::bit_width(size_t(count)))) << text;
 }
+
+// A table that orders later finds every text through its index while its new nodes wait aside; once
+// ordered, tree and list hold every text in order, the tree is balanced, and texts interned after that
+// (new and old mixed) are ordered in with the next call without moving a symbol.
+TEST_F(InternTable, OrderingLaterPlacesEveryTextOnceAndKeepsSymbols)
+{
+    table.ordered_later = true;
+    std::vector<std::string> texts = numbered_texts(500);
+    texts.insert(texts.end(), { "", "t", "t0", "t00", "\xff", "\x80x", "u", "t0499z" });
+    std::mt19937 shuffle_seed(7);
+    std::shuffle(texts.begin(), texts.end(), shuffle_seed);
+    std::map<std::string, symbol> made;
+    for (size_t round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first ordering" : "second ordering");
+        const size_t half = texts.size() / 2;
+        for (size_t i = 0; i < (round == 0 ? half : texts.size()); ++i) {
+            const symbol s = table_intern(table, texts[i]);
+            const auto [at, fresh] = made.emplace(texts[i], s);
+            EXPECT_EQ(at->second, s) << texts[i];
+            static_cast<void>(fresh);
+        }
+        EXPECT_EQ(table.node_count, made.size());
+        order_symbol_table(table);
+        expect_consistent(table);
+        EXPECT_EQ(table.unordered, nullptr);
+        std::vector<std::string> listed;
+        for (const symbol_node *node : list_order(table))
+            listed.emplace_back(symbol_view(node));
+        std::vector<std::string> expected;
+        for (const auto &[text, s] : made)
+            expected.push_back(text);
+        EXPECT_EQ(listed, expected);
+        EXPECT_LE(max_depth(table.root), size_t(std::bit_width(made.size())));
+    }
+}
