@@ -166,6 +166,15 @@ void line_flush()
 
 [[noreturn]] void bad_format() { msg_system("ERRINTFCT", "x_disp"); }
 
+// "%f" of a real: fixed notation with six decimals, as the C locale writes it ("2.500000"), which the
+// run keeps for numbers. to_chars gives the same digits without a formatted print's cost; `size`
+// holds the longest real (309 digits before the point).
+std::string_view fixed_six(char *buffer, size_t size, double value)
+{
+    const auto written = std::to_chars(buffer, buffer + size, value, std::chars_format::fixed, 6);
+    return std::string_view(buffer, static_cast<size_t>(written.ptr - buffer));
+}
+
 const x_arg &next_argument(std::initializer_list<x_arg> args, const x_arg *&next, x_arg::kind_t kind)
 {
     if (next == args.end() || next->kind != kind)
@@ -279,8 +288,7 @@ void append_record_pieces(std::string_view walk, std::initializer_list<x_arg> ar
             break;
         }
         case 'f':
-            std::snprintf(number, sizeof number, "%lf", next_argument(args, next, x_arg::REAL).real_value);
-            f_append(number);
+            f_append(fixed_six(number, sizeof number, next_argument(args, next, x_arg::REAL).real_value));
             break;
         case 's':
             f_append(next_argument(args, next, x_arg::TEXT).text);
@@ -368,8 +376,7 @@ const x_arg *take_argument(std::initializer_list<x_arg> args, const x_arg *&next
             if ((argument = take_argument(args, next, x_arg::REAL)) == nullptr)
                 return false;
             char number[1024];
-            std::snprintf(number, sizeof number, "%lf", argument->real_value);
-            if (!out.append(number))
+            if (!out.append(fixed_six(number, sizeof number, argument->real_value)))
                 return false;
             continue;
         }
