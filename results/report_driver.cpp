@@ -141,6 +141,7 @@ void process_current_test_results(bool two_executions)
         }
     }
     reset_rio_report_tree(test);
+    release_test_values(test);
 }
 
 void read_run_headers(bool two_executions, int results_mode, symbol postpro_options)

@@ -254,6 +254,27 @@ void reset_rio_report_tree(report_node *node)
     msg_warning("DEBORCASE", routine);
 }
 
+void release_test_values(report_node *test)
+{
+    if (test == nullptr || test->kind != N_TEST)
+        return;
+    const auto release_values = [](report_node *variable) {
+        if (variable->kind != N_VARLINE)
+            return;
+        free_rio_tree(variable->varline.instance);
+        variable->varline.instance = nullptr;
+    };
+    each_report_node(test->test.elements, [&](report_node *element) {
+        if (element->kind != N_ELEMENT)
+            return;
+        each_report_node(element->element.variables, release_values);
+        each_report_node(element->element.environments, [&](report_node *environment) {
+            if (environment->kind == N_ENVIRON)
+                each_report_node(environment->environment.variables, release_values);
+        });
+    });
+}
+
 void reset_rio_node(rio_node *node)
 {
     if (node == nullptr)

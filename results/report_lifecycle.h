@@ -28,6 +28,13 @@ void clear_tdc_end_repeat(report_node *node);
 /// outside the enumeration is DEBORCASE "reset_rio_report_tree".
 void reset_rio_report_tree(report_node *node);
 
+/// After a test is reported and reset: its variable lines give their value trees back to the free list
+/// (free_rio_tree) and have none, so that the next test builds its own from the same nodes and the run
+/// holds the values of one test at a time. The variables of the test's elements and of their
+/// environments; released nodes met on the way end their sibling list, silently (the reset before has
+/// reported them). Nothing for a null node or another kind.
+void release_test_values(report_node *test);
+
 /// Clears the results of a value tree, keeping its shape, by nature. A terminal: both exec_blocks get
 /// no flags, no bounds, no value, no initial value and no notes (released). A record: its leading part
 /// and its fields. An array value: the elements after the first are released, the first one is reset

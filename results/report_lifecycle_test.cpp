@@ -235,6 +235,30 @@ TEST_F(ReportLifecycle, ReleasingTheTestReleasesEveryNodeItHolds)
     EXPECT_EQ(test_node->kind, N_FREEDR);
 }
 
+// After its reset, a reported test gives the value trees of the variables of its elements and of their
+// environments back: the next test builds its own from those nodes, so the run holds the values of one
+// test at a time. The reset leaves var7 its terminal and var9 its record, leading part, field, array
+// and one element with its value; the variables keep everything else.
+TEST_F(ReportLifecycle, AReportedTestGivesItsValueTreesBack)
+{
+    reset_rio_report_tree(test);
+    const std::size_t after_reset = rio_released();
+    EXPECT_EQ(console_of([&] { release_test_values(test); }), "");
+    EXPECT_EQ(var7->varline.instance, nullptr);
+    EXPECT_EQ(var9->varline.instance, nullptr);
+    EXPECT_EQ(rio_released() - after_reset, 1u + 6u);
+    EXPECT_NE(var9->varline.repeat, nullptr);
+    EXPECT_EQ(length(var7->results[0]), 0);
+    // Nothing is left to release twice, and other nodes are no tests.
+    EXPECT_EQ(console_of([&] {
+        release_test_values(test);
+        release_test_values(element);
+        release_test_values(nullptr);
+    }),
+        "");
+    EXPECT_EQ(rio_released() - after_reset, 1u + 6u);
+}
+
 TEST(ReportLifecycleRelease, HeaderReleasesItsServicesWithTheirTestsFailuresAndFamilies)
 {
     report_node *header = create_report_node(N_HEADER);
