@@ -64,12 +64,16 @@ mkdir -p "$work_dir/installation/lib/locale"
 work_dir=$(cd "$work_dir" && pwd)
 export KOVRINDIR=$work_dir/installation QUELT_SUPPRESS_COPYRIGHT=1
 
-# Runs one measured command in the campaign directory; appends "seconds peak_kilobytes" to $1.
-# queltpostpro ends with 3 when a check fails, which every campaign with failing checks does; only a
-# fatal (7) or internal (9) end is a failure of the measurement.
+# Runs one measured command in the campaign directory; appends "seconds peak_kilobytes" to $1. The
+# file the command writes ($2, empty for none) is removed first, outside the timing: every run, the
+# program's and the yardstick's alike, writes a new file. Truncating the previous run's report
+# instead would add the file system's cost of discarding hundreds of megabytes (a third of a second
+# here) to the program's time. queltpostpro ends with 3 when a check fails, which every campaign with
+# failing checks does; only a fatal (7) or internal (9) end is a failure of the measurement.
 measure() {
-  local record=$1
-  shift
+  local record=$1 output=$2
+  shift 2
+  [ -z "$output" ] || rm -f "$output"
   local start end status=0
   start=$(date +%s%N)
   /usr/bin/time -f '%M' -o "$work_dir/peak" "$@" >/dev/null 2>"$work_dir/stderr" || status=$?
@@ -100,13 +104,13 @@ for size in "$@"; do
   names=(default test strict mawk_one wc_one mawk_two wc_two)
   for name in "${names[@]}"; do : >"$work_dir/$name.times"; done
   for ((round = 0; round < runs; round++)); do
-    measure "$work_dir/default.times" "$program" campaign default
-    measure "$work_dir/mawk_one.times" sh -c 'mawk "{print \$1}" "$@" >yardstick.out' mawk "${one[@]}"
-    measure "$work_dir/wc_one.times" wc -l "${one[@]}"
-    measure "$work_dir/test.times" "$program" campaign test -RA=TEST
-    measure "$work_dir/strict.times" "$program" campaign strict -COMPARE=STRICT
-    measure "$work_dir/mawk_two.times" sh -c 'mawk "{print \$1}" "$@" >yardstick.out' mawk "${two[@]}"
-    measure "$work_dir/wc_two.times" wc -l "${two[@]}"
+    measure "$work_dir/default.times" default.rod "$program" campaign default
+    measure "$work_dir/mawk_one.times" yardstick.out sh -c 'mawk "{print \$1}" "$@" >yardstick.out' mawk "${one[@]}"
+    measure "$work_dir/wc_one.times" "" wc -l "${one[@]}"
+    measure "$work_dir/test.times" test.rod "$program" campaign test -RA=TEST
+    measure "$work_dir/strict.times" strict.rod "$program" campaign strict -COMPARE=STRICT
+    measure "$work_dir/mawk_two.times" yardstick.out sh -c 'mawk "{print \$1}" "$@" >yardstick.out' mawk "${two[@]}"
+    measure "$work_dir/wc_two.times" "" wc -l "${two[@]}"
   done
   declare -A median
   for name in "${names[@]}"; do median[$name]=$(median_seconds "$work_dir/$name.times"); done
