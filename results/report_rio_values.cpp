@@ -70,7 +70,9 @@ rio_node *search_current_rio_instance(rio_node *root, std::string_view line, boo
     ignore_line = false;
     std::string_view path = line.size() > 1 ? line.substr(1) : std::string_view();
     path = path.substr(0, find_char(path, ' '));
-    std::array<std::int32_t, MAX_COLLECTED_INDICES> indices {};
+    // Only the first `collected` entries are ever read, each written before: left unfilled, since
+    // clearing all of them for every results line cost more than the rest of the search.
+    std::array<std::int32_t, MAX_COLLECTED_INDICES> indices;
     std::int32_t collected = 0;
     std::int32_t expected = 0;
     rio_node *array = nullptr;
