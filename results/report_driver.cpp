@@ -73,17 +73,26 @@ void announce_service_if_due()
 void run_tests(bool two_executions)
 {
     std::string line;
+    // The test whose results were processed last. Its elements are released as soon as another test
+    // has begun: that test's "T" line has moved every cursor of the description readers away from
+    // them, and nothing reads a reported test's elements again.
+    report_node *reported = nullptr;
     while (next_line(TDC_CHANNEL, line) != 0) {
         // The test's own lines, normally from its "T" line: each one says that results are due again.
         for (;;) {
             run_state.no_result_since_tdc = 1;
             read_tdc_line(line);
+            if (reported != nullptr && cursors.current_test != reported) {
+                release_test_elements(reported);
+                reported = nullptr;
+            }
             if (starts_test_or_separator(peek_char(TDC_CHANNEL)) || next_line(TDC_CHANNEL, line) == 0)
                 break;
         }
         run_state.next_tdc_test_number
             = starts_test_or_separator(peek_char(TDC_CHANNEL)) ? peek_number(TDC_CHANNEL) : -1;
         process_current_test_results(two_executions);
+        reported = cursors.current_test;
         // What stands between the test's lines and the next test (separators and what follows them)
         // does not make results due.
         while (peek_char(TDC_CHANNEL) != 'T' && next_line(TDC_CHANNEL, line) != 0)

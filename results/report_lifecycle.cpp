@@ -275,6 +275,14 @@ void release_test_values(report_node *test)
     });
 }
 
+void release_test_elements(report_node *test)
+{
+    if (test == nullptr || test->kind != N_TEST)
+        return;
+    each_report_node(test->test.elements, free_tdc_tree);
+    test->test.elements = {};
+}
+
 void reset_rio_node(rio_node *node)
 {
     if (node == nullptr)

@@ -35,6 +35,13 @@ void reset_rio_report_tree(report_node *node);
 /// reported them). Nothing for a null node or another kind.
 void release_test_values(report_node *test);
 
+/// Releases the elements of a test that has been reported, with everything they hold (free_tdc_tree),
+/// and leaves the test none; the test node itself, its name, counts and folded executions stay for the
+/// service. The driver calls it once the next test has begun, when no cursor points into them any
+/// more, so that the run holds the elements of one test at a time. Nothing for a null node or another
+/// kind.
+void release_test_elements(report_node *test);
+
 /// Clears the results of a value tree, keeping its shape, by nature. A terminal: both exec_blocks get
 /// no flags, no bounds, no value, no initial value and no notes (released). A record: its leading part
 /// and its fields. An array value: the elements after the first are released, the first one is reset

@@ -259,6 +259,32 @@ TEST_F(ReportLifecycle, AReportedTestGivesItsValueTreesBack)
     EXPECT_EQ(rio_released() - after_reset, 1u + 6u);
 }
 
+// Once the next test has begun, a reported test gives back its elements with all they hold, and keeps
+// what its service still counts on: itself, its name, its numbers and its own lists.
+TEST_F(ReportLifecycle, AReportedTestGivesItsElementsBackAndKeepsItself)
+{
+    test->name = intern("Test_1");
+    EXPECT_EQ(console_of([&] { release_test_elements(test); }), "");
+    EXPECT_EQ(test->test.elements.first, nullptr);
+    EXPECT_EQ(test->test.elements.last, nullptr);
+    // The element, its two variables, the environment and the repeat marker.
+    EXPECT_EQ(report_released(), 5u);
+    // The element's 2 comments and exception, the environment's comment, variable 7's 2 comments and
+    // its terminal with 2 notes, and variable 9's value tree of 20 nodes.
+    EXPECT_EQ(rio_released(), 3u + 1u + 2u + 3u + 20u);
+    EXPECT_EQ(test->kind, N_TEST);
+    EXPECT_EQ(symbol_view(test->name), "Test_1");
+    EXPECT_EQ(test->test.incorrect_checks, 3);
+    EXPECT_EQ(length(test->results[0]), 1);
+    EXPECT_NE(test->test.coverage_check, nullptr);
+    EXPECT_EQ(console_of([&] {
+        release_test_elements(test);
+        release_test_elements(nullptr);
+    }),
+        "");
+    EXPECT_EQ(report_released(), 5u);
+}
+
 TEST(ReportLifecycleRelease, HeaderReleasesItsServicesWithTheirTestsFailuresAndFamilies)
 {
     report_node *header = create_report_node(N_HEADER);
