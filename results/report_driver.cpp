@@ -9,6 +9,7 @@
 #include "results/report_rio.h"
 #include "results/report_tables.h"
 #include "results/report_verdicts.h"
+#include "types/pass_texts.h"
 #include "writer/image.h"
 #include "writer/rod_records.h"
 
@@ -141,6 +142,9 @@ void process_current_test_results(bool two_executions)
         // The stub results belong to the execution just reported: the next pass starts without them, as
         // an element of the description starts, so that its stub images show only its own calls.
         clear_stub_call_table();
+        // The pass's values, bounds and initial values are reported and cleared from the tree: their
+        // texts go too, so that the memory does not grow with the executions.
+        release_pass_texts();
         if (run_state.new_service_seen != 0) {
             run_state.new_service_seen = 0;
             // While results follow, their own "O" line tells when the service ends; once they have

@@ -8,6 +8,7 @@
 #include "results/report_verdicts.h"
 #include "types/ddt.h"
 #include "types/mstrin.h"
+#include "types/pass_texts.h"
 
 #include <cctype>
 
@@ -199,7 +200,7 @@ void save_rio_param_line_into_tdc(std::string_view line, int parameter, bool ini
     const std::string_view value = line.substr(blank + 1);
     if (initialisation) {
         block.flags |= VALUED;
-        block.init_value = intern(value);
+        block.init_value = pass_intern(value);
         return;
     }
     verdict_text parts;

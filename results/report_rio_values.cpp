@@ -6,6 +6,7 @@
 #include "results/report_verdicts.h"
 #include "types/ddt.h"
 #include "types/mstrin.h"
+#include "types/pass_texts.h"
 
 #include <algorithm>
 #include <array>
@@ -207,7 +208,7 @@ stored_verdict store_verdict(
 {
     exec_block &block = terminal->exec[execution - 1];
     block.flags |= VALUED;
-    block.value_text = intern(parts.value);
+    block.value_text = pass_intern(parts.value);
     stored_verdict verdict = stored_verdict::passed;
     switch (parts.letter) {
     case 'F':
@@ -230,8 +231,8 @@ stored_verdict store_verdict(
         return verdict;
     }
     if (parts.has_bounds) {
-        block.min_bound = intern(parts.min_bound);
-        block.max_bound = intern(parts.max_bound);
+        block.min_bound = pass_intern(parts.min_bound);
+        block.max_bound = pass_intern(parts.max_bound);
     }
     return verdict;
 }
@@ -261,7 +262,7 @@ void save_rio_var_line_into_tdc(std::string_view line, bool initialisation, repo
     exec_block &block = node->exec[execution - 1];
     if (initialisation) {
         block.flags |= VALUED;
-        block.init_value = intern(value);
+        block.init_value = pass_intern(value);
         return;
     }
 
@@ -294,7 +295,7 @@ void save_rio_array_line_into_tdc(std::string_view line, report_node *test, int 
         cursors.last_terminal = node;
         exec_block &block = node->exec[execution - 1];
         block.flags |= VALUED | CORRECT;
-        block.value_text = intern("OK");
+        block.value_text = pass_intern("OK");
         block.min_bound = nullptr;
         block.max_bound = nullptr;
         varline->varline.unreached = 0;

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace
@@ -75,27 +76,38 @@ preal signed_decimal(std::string_view text)
 
 // Converting a float text costs a multi-precision division per fraction digit, and the strict check
 // converts both texts of every float value that differs between the executions. Value texts repeat
-// within a campaign, so conversions are kept per symbol in a table of fixed size (a slot is simply
-// overwritten by the next symbol that lands on it: the memory does not grow with the run). A conversion
-// that reported anything is not kept, so that every later conversion of the text reports again.
+// within a campaign, so conversions are kept per text in a table of fixed size (a slot is simply
+// overwritten by the next text that lands on it: the memory does not grow with the run). The key is the
+// text itself, not its symbol: the symbols of values last one pass only. Texts longer than a slot
+// holds are converted every time. A conversion that reported anything is not kept, so that every
+// later conversion of the text reports again.
 struct decimal_memo {
-    symbol text;
-    preal value;
+    std::uint8_t length = 0;
+    bool used = false;
+    char text[46] = {};
+    preal value {};
 };
 constexpr std::size_t decimal_memo_slots = 4096;
 std::array<decimal_memo, decimal_memo_slots> decimal_memos {};
 
 preal memoised_decimal(symbol text)
 {
-    const auto address = reinterpret_cast<std::uintptr_t>(text);
-    decimal_memo &slot = decimal_memos[(address / alignof(symbol_node)) % decimal_memo_slots];
-    if (text != nullptr && slot.text == text)
-        return slot.value;
+    const std::string_view view = symbol_view(text);
+    decimal_memo *slot = nullptr;
+    if (text != nullptr && view.size() <= sizeof decimal_memo::text) {
+        slot = &decimal_memos[std::hash<std::string_view> {}(view) % decimal_memo_slots];
+        if (slot->used && slot->length == view.size() && view.compare(0, view.size(), slot->text, slot->length) == 0)
+            return slot->value;
+    }
     const int errors = error_count();
     const int warnings = warning_count();
     const preal value = signed_decimal(symbol_text(text));
-    if (text != nullptr && errors == error_count() && warnings == warning_count())
-        slot = decimal_memo { text, value };
+    if (slot != nullptr && errors == error_count() && warnings == warning_count()) {
+        slot->used = true;
+        slot->length = std::uint8_t(view.size());
+        view.copy(slot->text, view.size());
+        slot->value = value;
+    }
     return value;
 }
 
