@@ -143,8 +143,8 @@ void process_current_test_results(bool two_executions)
         // an element of the description starts, so that its stub images show only its own calls.
         clear_stub_call_table();
         // The pass's values, bounds and initial values are reported and cleared from the tree: their
-        // texts go too, so that the memory does not grow with the executions.
-        release_pass_texts();
+        // texts may go too, so that the memory does not grow with the executions.
+        end_pass_texts();
         if (run_state.new_service_seen != 0) {
             run_state.new_service_seen = 0;
             // While results follow, their own "O" line tells when the service ends; once they have

@@ -1,6 +1,7 @@
 #include "types/pass_texts.h"
 
 #include "files/mfmemo.h"
+#include "types/short_text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -85,7 +86,11 @@ symbol_node *allocate_node(std::size_t length)
 
 bool same_text(std::string_view text, const symbol_node *node)
 {
-    return node->length == text.size() && (text.empty() || std::memcmp(text.data(), node_text(node), text.size()) == 0);
+    if (node->length != text.size())
+        return false;
+    if (text.size() <= short_words_max)
+        return load_short(node_text(node), text.size()) == load_short(text.data(), text.size());
+    return std::memcmp(text.data(), node_text(node), text.size()) == 0;
 }
 
 index_slot &find_slot(std::vector<index_slot> &index, std::string_view text, std::size_t hash)
@@ -113,12 +118,22 @@ void grow_index()
     store.index = std::move(larger);
 }
 
+// The hash of a text without NUL bytes: a mix of its words when it is short, as most values are.
+std::size_t text_hash(std::string_view text)
+{
+    if (text.size() <= short_words_max)
+        return std::size_t(mix_short(load_short(text.data(), text.size()), text.size()));
+    return std::hash<std::string_view> {}(text);
+}
+
 } // namespace
 
 symbol pass_intern(std::string_view text)
 {
-    text = text.substr(0, text.find('\0'));
-    const std::size_t hash = std::hash<std::string_view> {}(text);
+    // A short value is checked for NUL bytes in its words; a longer one is searched.
+    if (text.size() > short_words_max || short_has_nul(load_short(text.data(), text.size()), text.size()))
+        text = text.substr(0, text.find('\0'));
+    const std::size_t hash = text_hash(text);
     index_slot *slot = &find_slot(store.index, text, hash);
     if (slot->generation == store.generation)
         return slot->node;
@@ -147,6 +162,17 @@ void release_pass_texts()
         std::fill(store.index.begin(), store.index.end(), index_slot {});
         store.generation = 1;
     }
+}
+
+void end_pass_texts()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr std::size_t kept = 0;
+#else
+    constexpr std::size_t kept = pass_texts_kept;
+#endif
+    if (store.current * chunk_size + store.used > kept)
+        release_pass_texts();
 }
 
 std::size_t pass_text_count() { return store.count; }
