@@ -10,8 +10,9 @@
 /// A symbol for `text` among the texts of the current pass. Within a pass equal texts give equal
 /// symbols, and a text is cut at its first NUL byte, as with `intern`; but the symbols are not the
 /// process table's (the same text may have another symbol there) and stay valid only until the end of
-/// the pass (`end_pass_texts`, `release_pass_texts`). The results of every execution are new texts when values differ from run to
-/// run: kept in the process table they would make the memory grow with the executions.
+/// the pass (`end_pass_texts`, `release_pass_texts`). The results of every execution are new texts
+/// when values differ from run to run: kept in the process table they would make the memory grow with
+/// the executions.
 [[nodiscard]] symbol pass_intern(std::string_view text);
 
 /// Ends the pass: every symbol `pass_intern` gave since the last call is invalid from here on, and its
