@@ -218,6 +218,16 @@ std::string &copy_text(std::string &destination, std::string_view source)
 
 int leading_integer(std::string_view text)
 {
+    // Line and variable numbers: a few digits, then a separator. Up to nine digits cannot reach the
+    // limits, so they are read without the checks.
+    if (!text.empty() && is_digit(text[0])) {
+        std::uint32_t value = 0;
+        size_t at = 0;
+        for (; at < text.size() && at < 9 && is_digit(text[at]); ++at)
+            value = value * 10 + std::uint32_t(text[at] - '0');
+        if (at == text.size() || !is_digit(text[at]))
+            return int(value);
+    }
     size_t at = 0;
     while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r')))
         ++at;
