@@ -121,8 +121,15 @@ void grow_index()
 // The hash of a text without NUL bytes: a mix of its words when it is short, as most values are.
 std::size_t text_hash(std::string_view text)
 {
-    if (text.size() <= short_words_max)
-        return std::size_t(mix_short(load_short(text.data(), text.size()), text.size()));
+    if (text.size() <= short_words_max) {
+        // The index takes the low bits, which a product mixes worst: they are folded with the high
+        // ones, or texts that differ only in their last digits would crowd into neighbouring slots.
+        std::uint64_t mixed = mix_short(load_short(text.data(), text.size()), text.size());
+        mixed ^= mixed >> 33;
+        mixed *= 0xff51afd7ed558ccdu;
+        mixed ^= mixed >> 33;
+        return std::size_t(mixed);
+    }
     return std::hash<std::string_view> {}(text);
 }
 
