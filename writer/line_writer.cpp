@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -235,13 +234,10 @@ void write_line(std::string_view text)
 
 void start_line(std::string_view text)
 {
-    // With the report's own hooks the text is the first piece of an empty line: it cannot split.
+    // With the report's own hooks they are called directly, without the indirections.
     if (f_init == line_init && f_append == line_append) {
-        line.clear();
-        if (!text.empty()) {
-            place_empty_line();
-            line.append(text);
-        }
+        line_init();
+        line_append(text);
         return;
     }
     f_init();
@@ -310,17 +306,12 @@ struct whole_record {
     char bytes[split_length];
     size_t size = 0;
 
-    // Appends `piece` unless the record would reach the split length with it. Pieces are mostly a few
-    // bytes (a tag, a number, a value), for which a byte loop is cheaper than a library call.
+    // Appends `piece` unless the record would reach the split length with it.
     [[nodiscard]] bool append(std::string_view piece)
     {
         if (size + piece.size() >= split_length)
             return false;
-        if (piece.size() > 16)
-            std::memcpy(bytes + size, piece.data(), piece.size());
-        else
-            for (size_t i = 0; i < piece.size(); ++i)
-                bytes[size + i] = piece[i];
+        copy_bytes(bytes + size, piece.data(), piece.size());
         size += piece.size();
         return true;
     }
