@@ -124,7 +124,9 @@ int find_text(std::string_view text, std::string_view pattern)
 {
     if (text.empty())
         return -1;
-    const size_t position = text.find(pattern);
+    if (pattern.empty())
+        return 0;
+    const size_t position = find_word(text, pattern);
     return position == std::string_view::npos ? -1 : int(position);
 }
 
