@@ -15,8 +15,9 @@
 /// the executions.
 [[nodiscard]] symbol pass_intern(std::string_view text);
 
-/// Gives back every text of the store: every symbol `pass_intern` gave since the last release is
-/// invalid from here on (its node is freed, so builds with AddressSanitizer report a read of it).
+/// Ends the pass: every symbol `pass_intern` gave since the last call is invalid from here on, and its
+/// storage serves the next pass. Builds with AddressSanitizer mark the storage unreadable until it is
+/// handed out again, so that a symbol kept past its pass is reported where it is read.
 void release_pass_texts();
 
 /// Called at the end of every pass, once the pass's values are reported and cleared from the tree.

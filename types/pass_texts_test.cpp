@@ -74,6 +74,6 @@ TEST_F(PassTexts, ReadingASymbolOfAnEndedPassIsReported)
             release_pass_texts();
             static_cast<void>(std::string(symbol_view(stale)));
         },
-        "heap-use-after-free");
+        "use-after-poison");
 }
 #endif

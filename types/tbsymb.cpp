@@ -1,6 +1,7 @@
 #include "types/tbsymb.h"
 
 #include "files/mfmemo.h"
+#include "types/short_text.h"
 
 #include <algorithm>
 #include <bit>
@@ -337,46 +338,6 @@ void tree_rebuild(symbol_node *&root, symbol_node *first)
 
 namespace
 {
-
-// A text of at most `short_words_max` bytes as two words: its first and last eight bytes
-// (overlapping when it is shorter), or four, or its first, middle and last byte. Two texts of the
-// same length are equal when their words are, so a short text is compared and hashed with a few
-// moves instead of a pass over it.
-struct short_words {
-    std::uint64_t head = 0;
-    std::uint64_t tail = 0;
-    friend bool operator==(const short_words &, const short_words &) = default;
-};
-
-constexpr std::size_t short_words_max = 16;
-
-// The words of the `size` bytes at `text` (`size` at most short_words_max); reads only those bytes.
-short_words load_short(const char *text, std::size_t size)
-{
-    short_words words;
-    if (size >= 8) {
-        std::memcpy(&words.head, text, 8);
-        std::memcpy(&words.tail, text + size - 8, 8);
-    } else if (size >= 4) {
-        std::uint32_t head = 0;
-        std::uint32_t tail = 0;
-        std::memcpy(&head, text, 4);
-        std::memcpy(&tail, text + size - 4, 4);
-        words.head = head;
-        words.tail = tail;
-    } else if (size > 0) {
-        words.head = std::uint64_t(static_cast<unsigned char>(text[0]))
-            | std::uint64_t(static_cast<unsigned char>(text[size / 2])) << 8;
-        words.tail = static_cast<unsigned char>(text[size - 1]);
-    }
-    return words;
-}
-
-// A multiplicative mix of the words and the length; its top bits are the best mixed.
-std::uint64_t mix_short(const short_words &words, std::size_t size)
-{
-    return (words.head * 0x9e3779b97f4a7c15u) ^ (words.tail * 0xc2b2ae3d27d4eb4fu) ^ size;
-}
 
 // The slot of the recent table for a short text: the top bits of a multiplicative mix of its words.
 size_t recent_slot(const short_words &words, size_t size)
